@@ -1,0 +1,29 @@
+#pragma once
+// What the engine needs from the window: the display operations. The window's
+// panes module implements this once (status texts included) over the
+// platform's controls; the calculator runs it on the real window, the tools
+// on the headless platform.
+//
+// Every call comes from CalcTask and has taken effect when it returns; calls
+// keep their order.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tabulex {
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  virtual void ShowLineValue(int line, std::string_view text) = 0;  // line 0..4
+  virtual void ShowLineLabel(int line, std::string_view text) = 0;  // line 0..4
+  virtual void ShowMemory(int reg, std::string_view text) = 0;      // register 0..3
+  virtual void ShowMode(bool rpn) = 0;
+  virtual void ShowBase(uint32_t base) = 0;
+  virtual void ShowField(bool complex) = 0;  // also lays the panes out anew
+  virtual void ShowAngle(bool degrees) = 0;
+  virtual void LayoutPanes() = 0;
+};
+
+}  // namespace tabulex

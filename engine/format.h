@@ -1,0 +1,30 @@
+#pragma once
+// Value formatting: a value in the current base in a field of fixed width,
+// fixed-point when it fits, otherwise with an exponent in the same base
+// ("E" in base 10, "G" in every other base). Digits are 0-9 then a-z.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/value.h"
+
+namespace tabulex {
+
+// Writes x right-aligned in text[0 .. width-1] and a NUL at text[width] when
+// that is inside capacity. A width above capacity is cut to capacity; width 0
+// writes nothing. A value that does not fit fills the field with '*'.
+void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t width);
+
+// Writes both parts in 2 * width + 3 characters and a NUL (capacity must hold
+// them): "re , im" or, with polar, "magnitude < angle"; a zero second part
+// and its separator are left out.
+void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
+                   size_t capacity, uint32_t width);
+
+// Conveniences for callers that want a string.
+std::string FormatRealText(double x, uint32_t base, uint32_t width = 10);
+std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base,
+                              uint32_t width = 10);
+
+}  // namespace tabulex

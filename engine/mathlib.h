@@ -1,0 +1,78 @@
+#pragma once
+// The function library: the one-value and pair function tables, the integer
+// views of a value, powers, polar conversion and the math-error guard.
+//
+// Math errors: a routine that cannot compute raises MathError, either itself
+// (a domain error such as a negative base) or through the floating-point status
+// flags: RunGuarded clears the flags, runs the computation and raises MathError
+// when invalid-operation, division-by-zero or overflow was flagged. Underflow
+// and inexact results are silent. The engine always catches MathError.
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+#include "engine/value.h"
+
+namespace tabulex {
+
+constexpr double Pi = 3.141592653589793;  // bit pattern 400921FB54442D18
+
+struct MathError : std::exception {
+  const char* what() const noexcept override { return "math error"; }
+};
+
+// Runs f with the floating-point flags cleared before and tested after;
+// raises MathError on invalid operation, division by zero or overflow.
+void RunGuarded(const std::function<void()>& f);
+
+enum AngleKind : uint8_t { AngleNone = 0, AngleArgument = 1, AngleResult = 2 };
+
+constexpr int FunctionCount = 18;
+constexpr int SwapFunctionCode = 17;
+constexpr int NegateFunctionCode = 0;
+constexpr int ComplementFunctionCode = 14;
+
+struct FunctionEntry {
+  char name[6];    // exactly 5 characters, blank-padded
+  char symbol;     // '-' negate, '~' complement, ' ' otherwise
+  double (*real)(double);                 // null for swap
+  ComplexValue (*complex)(ComplexValue);  // null for swap
+  AngleKind angle;
+};
+extern const std::array<FunctionEntry, FunctionCount> FunctionTable;
+
+constexpr int PairFunctionCount = 3;
+enum PairFunctionCode : int { PairXor = 0, PairPolar = 1, PairRect = 2 };
+
+struct PairFunctionEntry {
+  char name[6];  // "xor  ", "polar", "rect "
+  char symbol;   // ' '
+};
+extern const std::array<PairFunctionEntry, PairFunctionCount> PairFunctionTable;
+
+// code 0..17. Converts the argument or result for degrees by the entry's
+// angle kind; complex routine in the complex field, else the real routine on
+// value.re with im 0. Code 17 (swap) calls swapValues and returns its result.
+// May raise MathError (callers run it under RunGuarded).
+ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool degrees,
+                           const std::function<ComplexValue()>& swapValues);
+
+// In place on a and b. Real field: xor, RectToPolar, PolarToRect on the real
+// parts (degree conversion of the angle); complex field: only xor computes,
+// part by part. May raise MathError.
+void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField, bool degrees);
+
+int32_t TruncToInteger(double x);  // clamps to the 32-bit range
+int32_t RoundToInteger(double x);  // halves away from zero, clamped
+uint32_t ToWord(double x);         // two's-complement pattern of RoundToInteger
+double Complement(double x);       // 4294967295 - ToWord(x)
+
+double IntPower(double x, uint32_t n);
+double RealPower(double x, double y);                  // MathError for x <= 0
+ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
+void RectToPolar(double& a, double& b);  // (x, y) -> (r, theta), theta in (-pi/2, 3pi/2]
+void PolarToRect(double& a, double& b);  // (r, theta) -> (x, y)
+
+}  // namespace tabulex

@@ -1,0 +1,20 @@
+#pragma once
+// Sound: a tone of a frequency and length. Beep returns after about the tone's
+// length (so three beeps are heard as three), without waiting for the device's
+// buffer to drain. Where there is no sound device it is silent and harmless.
+
+#include <cstdint>
+#include <memory>
+
+namespace tabulex::platform {
+
+class SoundDevice {
+ public:
+  virtual ~SoundDevice() = default;
+  virtual void Beep(uint32_t hz, uint32_t ms) = 0;
+};
+
+// The default ALSA device, opened once and kept; never null.
+std::unique_ptr<SoundDevice> OpenSystemSound();
+
+}  // namespace tabulex::platform
