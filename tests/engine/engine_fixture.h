@@ -1,0 +1,109 @@
+#pragma once
+// Shared fixture for engine tests: a display that keeps the pane texts, a
+// sound device that counts beeps and clicks, a settings file in a temporary
+// directory of the test's own, and a runner that feeds a key script to a
+// fresh Calculator running in its own CalcTask.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "engine/calculator.h"
+#include "support/tasks.h"
+
+namespace tabulex::test {
+
+class RecordingDisplay : public Display {
+ public:
+  std::array<std::string, 5> lineValue, lineLabel;
+  std::array<std::string, 4> memory;
+  std::string mode = "Alg", base = "Decimal", field = "Real", angle = "rad";
+  int layouts = 0;
+
+  void ShowLineValue(int line, std::string_view text) override { lineValue.at(line) = text; }
+  void ShowLineLabel(int line, std::string_view text) override { lineLabel.at(line) = text; }
+  void ShowMemory(int reg, std::string_view text) override { memory.at(reg) = text; }
+  void ShowMode(bool rpn) override { mode = rpn ? "RPN" : "Alg"; }
+  void ShowBase(uint32_t b) override { base = std::to_string(b); }
+  void ShowField(bool complex) override {
+    field = complex ? "Cx" : "Real";
+    ++layouts;
+  }
+  void ShowAngle(bool degrees) override { angle = degrees ? "deg" : "rad"; }
+  void LayoutPanes() override { ++layouts; }
+};
+
+class CountingSound : public platform::SoundDevice {
+ public:
+  std::atomic<int> errorBeeps{0}, clicks{0}, other{0};
+  void Beep(uint32_t hz, uint32_t ms) override {
+    if (hz == ErrorBeepHz && ms == ErrorBeepMs) ++errorBeeps;
+    else if (hz == KeyClickHz && ms == KeyClickMs) ++clicks;
+    else ++other;
+  }
+};
+
+// Each test runs in a fresh temporary directory; settings go to Tabulex.INI there.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTaskControl();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tabulex-engine-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string SettingsFile() const { return (dir_ / DefaultSettingsFile).string(); }
+
+  // Runs keys (an Esc is added when the script has none) in a fresh
+  // calculator's CalcTask, from start-up to the saved end. The display and
+  // sound keep what the run left.
+  void Run(std::string_view keys) {
+    Calculator calc(display, sound, SettingsFile());
+    std::promise<void> done;
+    calc.StartCalcTask([&] { done.set_value(); });
+    bool sawEsc = false;
+    for (char k : keys) {
+      calc.PutKey(static_cast<uint8_t>(k));
+      if (static_cast<uint8_t>(k) == KeyEsc) {
+        sawEsc = true;
+        break;
+      }
+    }
+    if (!sawEsc) calc.PutKey(KeyEsc);
+    done.get_future().wait();
+    finalState.base = calc.State().base;
+    finalState.rpn = calc.State().rpn;
+    finalState.complex = calc.State().complex;
+    finalState.degrees = calc.State().degrees;
+    finalState.stack = calc.State().stack;
+    finalState.memory = calc.State().memory;
+    finalState.operandReady = calc.State().operandReady;
+  }
+
+  // The text a line shows, without the blanks of its fixed-width field.
+  std::string Line(int i) const { return Trim(display.lineValue.at(i)); }
+  static std::string Trim(std::string s) {
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+  }
+
+  RecordingDisplay display;
+  CountingSound sound;
+  CalcState finalState;
+  std::filesystem::path dir_;
+};
+
+}  // namespace tabulex::test
