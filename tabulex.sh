@@ -38,6 +38,30 @@ run_tests() {  # run_tests DIR [ctest options...]
   ctest --test-dir "$dir" --output-on-failure -j "$(jobs)" "$@"
 }
 
+# Fuzz targets (libFuzzer) need clang; each runs for a bounded time.
+run_fuzzers() {
+  if ! command -v clang++ >/dev/null; then
+    echo "clang++ not found: fuzz targets skipped."
+    return 0
+  fi
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTABULEX_WERROR=ON \
+    -DTABULEX_BUILD_FUZZ=ON -DTABULEX_BUILD_BENCH=OFF >/dev/null
+  local targets
+  targets=$(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+  [ -z "$targets" ] && return 0
+  # shellcheck disable=SC2086
+  cmake --build build-fuzz -j "$(jobs)" --target $targets
+  for t in $targets; do
+    local bin corpus
+    bin=$(find build-fuzz -type f -name "$t" -perm -u+x | head -n 1)
+    corpus=$(mktemp -d)
+    echo "Fuzzing $t for 20 s"
+    "$bin" -max_total_time=20 -timeout=10 "$corpus" >/dev/null 2>"$corpus.log" ||
+      { tail -n 40 "$corpus.log"; exit 1; }
+    rm -rf "$corpus" "$corpus.log"
+  done
+}
+
 case "${1:-}" in
   run)
     install_packages
@@ -59,6 +83,7 @@ case "${1:-}" in
     build build-tsan -DTABULEX_SANITIZE=thread -DTABULEX_BUILD_BENCH=OFF
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       run_tests build-tsan -L concurrency
+    run_fuzzers
     echo "All tests passed."
     ;;
   *)
