@@ -1,0 +1,15 @@
+#include "platform/headless/counting_sound.h"
+
+namespace tabulex::platform {
+
+void CountingSound::Beep(uint32_t hz, uint32_t ms) {
+  if (hz == ErrorBeepHz && ms == ErrorBeepMs) {
+    errorBeeps_.fetch_add(1, std::memory_order_relaxed);
+  } else if (hz == KeyClickHz && ms == KeyClickMs) {
+    keyClicks_.fetch_add(1, std::memory_order_relaxed);
+  } else {
+    otherTones_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace tabulex::platform

@@ -1,0 +1,114 @@
+#pragma once
+// The display panes: the 22 controls of the main dialog that show the stack
+// lines, the memory registers and the status row, the display operations the
+// engine writes them with (status texts included), and their layout in
+// pixels from the fonts the controls carry.
+//
+// A pane is a group of controls that share one font and one pair of colours:
+// Stack (lines 1 to 4), Acc (line 0, the accumulator), Memory (M0 to M3),
+// Status (the four indicators), Frame (the dialog itself, whose background the
+// labels share) and Menu (the popup menu).
+//
+// This is the only place that knows a pane text; the calculator's window and
+// the tools use it over their own window system.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/display.h"
+#include "platform/window_system.h"
+
+namespace tabulex {
+
+enum class Pane : uint8_t { Stack, Acc, Memory, Status, Frame, Menu };
+
+using platform::ControlId;
+
+struct PanePair {
+  ControlId label;
+  ControlId value;
+};
+
+// The controls as 11 (label, value) pairs: lines 0 to 4, M0 to M3, and the
+// status row as (mode, base) and (field, angle).
+inline constexpr std::array<PanePair, 11> PanePairs{{
+    {111, 110},  // line 0, the accumulator
+    {113, 112},  // line 1, the lowest stack line
+    {115, 114},  // line 2
+    {117, 116},  // line 3
+    {119, 118},  // line 4, the top stack line
+    {131, 130},  // M0
+    {133, 132},  // M1
+    {135, 134},  // M2
+    {137, 136},  // M3
+    {141, 142},  // status: mode, base
+    {143, 144},  // status: field, angle
+}};
+constexpr int FirstMemoryPair = 5;
+
+// The status indicators in status-index order 1 to 4: mode, base, field, angle.
+inline constexpr std::array<ControlId, 4> StatusIds{141, 142, 143, 144};
+
+// Every pane control in ascending id order.
+inline constexpr std::array<ControlId, 22> PaneIdsAscending{
+    110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 130,
+    131, 132, 133, 134, 135, 136, 137, 141, 142, 143, 144};
+
+// Width of every value field in character cells: complex values need 23.
+constexpr int32_t NarrowValueCells = 10;
+constexpr int32_t WideValueCells = 23;
+
+// The status texts.
+std::string_view ModeText(bool rpn);          // "RPN" / "Alg"
+std::string BaseText(uint32_t base);          // "Bin" "Oct" "Dec" "Hex", else the number
+std::string_view FieldText(bool complex);     // "Cx" / "Real"
+std::string_view AngleText(bool degrees);     // "deg" / "rad"
+
+// The dialog and its pane controls as BindPanes found them (null where the
+// dialog has no such control).
+struct PaneControls {
+  platform::Dialog* dialog = nullptr;
+  std::array<platform::Control*, 11> labels{};
+  std::array<platform::Control*, 11> values{};
+};
+
+class PaneDisplay final : public Display {
+ public:
+  // Message boxes of the layout go through windowSystem.
+  explicit PaneDisplay(platform::WindowSystem& windowSystem);
+
+  // Remembers the dialog and looks its 22 pane controls up by id. Must come
+  // before every other call. False when a control is missing (operations on
+  // it then do nothing).
+  bool BindPanes(platform::Dialog& dialog);
+
+  // Each is one text update of one control, safe from any thread.
+  void ShowLineValue(int line, std::string_view text) override;
+  void ShowLineLabel(int line, std::string_view text) override;
+  void ShowMemory(int reg, std::string_view text) override;
+  void ShowMode(bool rpn) override;
+  void ShowBase(uint32_t base) override;
+  // Stores the field in WideValues, shows it, and lays the panes out anew.
+  void ShowField(bool complex) override;
+  void ShowAngle(bool degrees) override;
+
+  // Places all 22 controls and sizes the dialog to fit. May run in the
+  // calculator task and the window thread at the same time: it takes no lock,
+  // each placement is one call on the platform.
+  void LayoutPanes() override;
+
+  bool WideValues() const { return wideValues_.load(); }
+  const PaneControls& Controls() const { return panes_; }
+
+ private:
+  void SetText(platform::Control* control, std::string_view text);
+
+  platform::WindowSystem& windowSystem_;
+  PaneControls panes_;
+  std::atomic<bool> wideValues_{false};
+};
+
+}  // namespace tabulex
