@@ -122,6 +122,9 @@ class Calculator {
   void SetAngle(bool degrees);
   void PushOperator(uint8_t op);
   void PopEntry();
+  // RPN: exchanges entries 0 and 1 (a single value is exchanged with a new
+  // bottom entry of 0); algebraic: entry 0 and M0. Returns the new value of
+  // entry 0.
   ComplexValue SwapValues();
   void ErrorBeep();
   void KeyClick();
@@ -171,6 +174,12 @@ class Calculator {
   std::string settingsFile_;
   KeyBuffer keys_ = nullptr;
   std::function<void()> onDone_;
+
+  // The options as CalcTask last set them (base, rpn, complex, degrees),
+  // published for ToggleStatus, which runs in the window thread and so must
+  // not read CalcState while CalcTask may be writing it.
+  std::atomic<uint32_t> statusSnapshot_{0};
+  void PublishStatus();
 };
 
 // Precedence of a key or pending operator; 0xFF: not an operator. For "v"
