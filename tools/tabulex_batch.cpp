@@ -1,0 +1,449 @@
+// tabulex-batch: runs the calculator engine without a window.
+//
+//   tabulex-batch [--panes] [FILE]
+//
+// The input (FILE or standard input) is translated into key codes as a whole
+// first, so that a bad key name stops the run before any key reaches the
+// engine. The codes then go in one by one through Calculator::PutKey from the
+// main task while CalcTask works on them, exactly as typed keys would; the
+// panes are kept in memory on the headless window system and printed when the
+// engine has ended. Error beeps and key clicks are counted, not played.
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/calculator.h"
+#include "platform/headless/counting_sound.h"
+#include "platform/headless/headless_window_system.h"
+#include "support/keybuffer.h"
+#include "support/tasks.h"
+#include "window/panes.h"
+#include "window/resources/main_dialog.h"
+
+namespace tabulex {
+namespace {
+
+static_assert(platform::CountingSound::ErrorBeepHz == ErrorBeepHz &&
+              platform::CountingSound::ErrorBeepMs == ErrorBeepMs &&
+              platform::CountingSound::KeyClickHz == KeyClickHz &&
+              platform::CountingSound::KeyClickMs == KeyClickMs);
+
+constexpr int ExitOk = 0;
+constexpr int ExitBadInput = 2;
+
+// --- key names ---------------------------------------------------------------
+
+enum class NameKind : uint8_t { Function, PairFunction, Option, Key, StatusClick };
+
+struct KeyName {
+  std::string_view name;
+  NameKind kind;
+  uint8_t code;  // function, pair or option code; key code; status index 1..4
+};
+
+constexpr auto KeyNames = std::to_array<KeyName>({
+    {"negate", NameKind::Function, 0},       {"sqrt", NameKind::Function, 1},
+    {"exp", NameKind::Function, 2},          {"ln", NameKind::Function, 3},
+    {"log10", NameKind::Function, 4},        {"sin", NameKind::Function, 5},
+    {"cos", NameKind::Function, 6},          {"tan", NameKind::Function, 7},
+    {"asin", NameKind::Function, 8},         {"acos", NameKind::Function, 9},
+    {"atan", NameKind::Function, 10},        {"sinh", NameKind::Function, 11},
+    {"cosh", NameKind::Function, 12},        {"tanh", NameKind::Function, 13},
+    {"complement", NameKind::Function, 14},  {"round", NameKind::Function, 15},
+    {"truncate", NameKind::Function, 16},    {"swap", NameKind::Function, 17},
+    {"xor", NameKind::PairFunction, 0},      {"polar", NameKind::PairFunction, 1},
+    {"rect", NameKind::PairFunction, 2},     {"algebraic", NameKind::Option, 1},
+    {"rpn", NameKind::Option, 2},            {"binary", NameKind::Option, 3},
+    {"octal", NameKind::Option, 4},          {"decimal", NameKind::Option, 5},
+    {"hexadecimal", NameKind::Option, 6},    {"real", NameKind::Option, 7},
+    {"complex", NameKind::Option, 8},        {"degrees", NameKind::Option, 9},
+    {"radians", NameKind::Option, 10},       {"click-off", NameKind::Option, 11},
+    {"click-on", NameKind::Option, 12},      {"enter", NameKind::Key, KeyEnter},
+    {"esc", NameKind::Key, KeyEsc},          {"bs", NameKind::Key, KeyBackspace},
+    {"click-mode", NameKind::StatusClick, 1}, {"click-base", NameKind::StatusClick, 2},
+    {"click-field", NameKind::StatusClick, 3}, {"click-angle", NameKind::StatusClick, 4},
+});
+
+const KeyName* FindKeyName(std::string_view name) {
+  auto it = std::find_if(KeyNames.begin(), KeyNames.end(),
+                         [&](const KeyName& k) { return k.name == name; });
+  return it == KeyNames.end() ? nullptr : &*it;
+}
+
+constexpr uint8_t PrefixOf(NameKind kind) {
+  switch (kind) {
+    case NameKind::Function: return FunctionPrefix;
+    case NameKind::PairFunction: return PairFunctionPrefix;
+    default: return OptionPrefix;
+  }
+}
+
+constexpr bool IsPrefix(uint8_t c) {
+  return c == OptionPrefix || c == FunctionPrefix || c == PairFunctionPrefix;
+}
+
+// --- input translation ---------------------------------------------------------
+
+// One step of the run: a code for PutKey, or a click on status field 1..4.
+struct KeyAction {
+  enum Kind : uint8_t { Put, Status } kind;
+  uint8_t value;
+};
+
+struct Translation {
+  std::vector<KeyAction> actions;  // ends with an Esc
+  std::string error;               // empty when the input was good
+};
+
+std::optional<int> HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+// "{0xHH}": the byte HH, or nothing when name is not of that form.
+std::optional<uint8_t> RawByte(std::string_view name) {
+  if (name.size() != 4 || name.substr(0, 2) != "0x") return std::nullopt;
+  auto hi = HexValue(name[2]), lo = HexValue(name[3]);
+  if (!hi || !lo) return std::nullopt;
+  return static_cast<uint8_t>(*hi * 16 + *lo);
+}
+
+// A typed character: "o", "v" and "w" introduce menu commands in the key
+// buffer and are put as the invalid key instead.
+constexpr uint8_t TypedKey(uint8_t c) {
+  return (c == 'o' || c == 'v' || c == 'w') ? InvalidKey : c;
+}
+
+class Translator {
+ public:
+  Translator(std::string_view source, std::string_view input) : source_(source), input_(input) {}
+
+  Translation Translate() {
+    const std::string_view input = input_;
+    for (size_t i = 0; i < input.size() && !sawEsc_ && result_.error.empty();) {
+      const uint8_t b = static_cast<uint8_t>(input[i]);
+      if (b == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {
+        Put(KeyEnter);  // CR LF is one line end
+        i += 2;
+      } else if (b == '\n') {
+        Put(KeyEnter);
+        ++i;
+      } else if (b == '{') {
+        Name(i);
+      } else {
+        Put(TypedKey(b));
+        ++i;
+      }
+    }
+    if (result_.error.empty() && !sawEsc_) {
+      if (rawPrefixAt_) {
+        Fail(*rawPrefixAt_, RawName(*rawPrefixAt_) + " needs a code after it");
+      } else {
+        Put(KeyEsc);
+      }
+    }
+    return std::move(result_);
+  }
+
+ private:
+  // "{NAME}" at input_[i]; advances i past it. A name ends at "}" on the same line.
+  void Name(size_t& i) {
+    const size_t close = input_.find_first_of("}\n", i + 1);
+    if (close == std::string_view::npos || input_[close] != '}') {
+      Fail(i, "\"{\" is not closed");
+      return;
+    }
+    const std::string_view name = input_.substr(i + 1, close - i - 1);
+    const size_t at = i;
+    i = close + 1;
+    if (auto raw = RawByte(name)) {
+      PutRaw(*raw, at);
+      return;
+    }
+    const KeyName* key = FindKeyName(name);
+    if (key == nullptr) {
+      Fail(at, "unknown key name \"{" + std::string(name) + "}\"");
+      return;
+    }
+    switch (key->kind) {
+      case NameKind::Key:
+        Put(key->code);
+        break;
+      case NameKind::StatusClick:
+        rawPrefixAt_.reset();
+        result_.actions.push_back({KeyAction::Status, key->code});
+        break;
+      default:
+        Put(PrefixOf(key->kind));
+        Put(key->code);
+        break;
+    }
+  }
+
+  // A byte given by its value goes in unfiltered. A prefix byte given so
+  // takes the next byte as its code (whatever that byte is); an Esc in that
+  // place would be eaten as a code and leave the engine waiting for keys that
+  // never come, so it is refused.
+  void PutRaw(uint8_t c, size_t at) {
+    const bool isCode = rawPrefixAt_.has_value();
+    Put(c);
+    if (!isCode && IsPrefix(c)) rawPrefixAt_ = at;
+  }
+
+  void Put(uint8_t c) {
+    if (c == KeyEsc && rawPrefixAt_) {
+      Fail(*rawPrefixAt_, RawName(*rawPrefixAt_) + " needs a code after it, not Esc");
+      return;
+    }
+    rawPrefixAt_.reset();
+    result_.actions.push_back({KeyAction::Put, c});
+    if (c == KeyEsc) sawEsc_ = true;
+  }
+
+  std::string RawName(size_t at) const {
+    return "\"" + std::string(input_.substr(at, 6)) + "\"";
+  }
+
+  void Fail(size_t offset, const std::string& what) {
+    result_.error = source_ + ":" + Where(offset) + ": " + what;
+  }
+
+  // "line:column" of a byte offset, both counted from 1.
+  std::string Where(size_t offset) const {
+    size_t line = 1, lineStart = 0;
+    for (size_t j = 0; j < offset && j < input_.size(); ++j) {
+      if (input_[j] == '\n') {
+        ++line;
+        lineStart = j + 1;
+      }
+    }
+    return std::to_string(line) + ":" + std::to_string(offset - lineStart + 1);
+  }
+
+  std::string source_;
+  std::string_view input_;
+  Translation result_;
+  bool sawEsc_ = false;
+  std::optional<size_t> rawPrefixAt_;
+};
+
+Translation TranslateInput(std::string_view source, std::string_view input) {
+  return Translator(source, input).Translate();
+}
+
+// --- running the engine ----------------------------------------------------------
+
+struct RunResult {
+  std::vector<std::string> paneTexts;  // in PaneIdsAscending order
+  bool wideValues = false;
+  uint64_t errorBeeps = 0;
+  uint64_t keyClicks = 0;
+};
+
+RunResult RunEngine(const std::vector<KeyAction>& actions) {
+  platform::HeadlessWindowSystem windowSystem;
+  std::unique_ptr<platform::HeadlessDialog> dialog =
+      windowSystem.CreateHeadlessDialog(resources::MainDialog);
+  PaneDisplay display(windowSystem);
+  display.BindPanes(*dialog);
+  display.LayoutPanes();
+  platform::CountingSound sound;
+
+  Calculator calc(display, sound, DefaultSettingsFile);
+  std::promise<void> ended;
+  calc.StartCalcTask([&ended] { ended.set_value(); });
+  for (const KeyAction& a : actions) {
+    if (a.kind == KeyAction::Put) {
+      calc.PutKey(a.value);
+    } else {
+      // The code a status click picks depends on the state, so the engine
+      // first takes everything put before it.
+      KeyBufferWaitIdle(calc.Keys());
+      calc.ToggleStatus(a.value);
+    }
+  }
+  ended.get_future().wait();
+
+  RunResult r;
+  for (ControlId id : PaneIdsAscending) r.paneTexts.push_back(dialog->Find(id)->Text());
+  r.wideValues = display.WideValues();
+  r.errorBeeps = sound.ErrorBeeps();
+  r.keyClicks = sound.KeyClicks();
+  return r;
+}
+
+// --- output ------------------------------------------------------------------------
+
+const std::string& PaneText(const RunResult& r, ControlId id) {
+  auto it = std::find(PaneIdsAscending.begin(), PaneIdsAscending.end(), id);
+  return r.paneTexts[static_cast<size_t>(it - PaneIdsAscending.begin())];
+}
+
+void PrintPanes(const RunResult& r) {
+  for (size_t i = 0; i < PaneIdsAscending.size(); ++i) {
+    std::printf("%u\t%s\n", static_cast<unsigned>(PaneIdsAscending[i]), r.paneTexts[i].c_str());
+  }
+  std::printf("beeps\t%llu\nclicks\t%llu\n", static_cast<unsigned long long>(r.errorBeeps),
+              static_cast<unsigned long long>(r.keyClicks));
+}
+
+// A label of up to five characters, a blank, the value right-aligned in the
+// value field; no blanks at the end.
+std::string ReadableRow(std::string_view label, std::string_view value, size_t valueCells) {
+  std::string row(label);
+  row.resize(std::max<size_t>(row.size(), 5), ' ');
+  row += ' ';
+  if (value.size() < valueCells) row.append(valueCells - value.size(), ' ');
+  row += value;
+  row.erase(row.find_last_not_of(' ') + 1);
+  return row;
+}
+
+// The window as a person reads it, top down: stack lines 4 to 0, the empty
+// row that separates them from the memory, M0 to M3, the status row.
+void PrintReadable(const RunResult& r) {
+  const size_t cells = static_cast<size_t>(r.wideValues ? WideValueCells : NarrowValueCells);
+  for (int line = 4; line >= 0; --line) {
+    const PanePair& p = PanePairs[static_cast<size_t>(line)];
+    std::printf("%s\n", ReadableRow(PaneText(r, p.label), PaneText(r, p.value), cells).c_str());
+  }
+  std::printf("\n");
+  for (int reg = 0; reg < 4; ++reg) {
+    const PanePair& p = PanePairs[static_cast<size_t>(FirstMemoryPair + reg)];
+    std::printf("%s\n", ReadableRow(PaneText(r, p.label), PaneText(r, p.value), cells).c_str());
+  }
+  std::string status;
+  for (ControlId id : StatusIds) {
+    if (!status.empty()) status += "  ";
+    status += PaneText(r, id);
+  }
+  std::printf("%s\n", status.c_str());
+  if (r.errorBeeps > 0) {
+    std::printf("(%llu error beep%s)\n", static_cast<unsigned long long>(r.errorBeeps),
+                r.errorBeeps == 1 ? "" : "s");
+  }
+}
+
+void PrintHelp() {
+  std::printf(
+      "usage: tabulex-batch [--panes] [FILE]\n"
+      "\n"
+      "Runs the Tabulex calculator without a window on the keys read from FILE\n"
+      "(or standard input) and prints its lines when it has ended. Options and\n"
+      "memory registers are loaded from and saved to Tabulex.INI in the current\n"
+      "directory when that file exists.\n"
+      "\n"
+      "  --panes  print every pane control as ID<TAB>TEXT, then the error beeps\n"
+      "           and key clicks counted\n"
+      "  --help   print this help\n"
+      "\n"
+      "Input: every byte is a typed key (o, v and w are refused by the calculator\n"
+      "as typed keys), a line end is Enter, and {NAME} is a named key or command:\n");
+  NameKind kind = NameKind::Function;
+  const char* headings[] = {"  functions:    ", "  pair:         ", "  options:      ",
+                            "  keys:         ", "  status click: "};
+  std::string line;
+  for (const KeyName& k : KeyNames) {
+    if (line.empty() || k.kind != kind) {
+      if (!line.empty()) std::printf("%s\n", line.c_str());
+      kind = k.kind;
+      line = headings[static_cast<int>(kind)];
+    } else if (line.size() + k.name.size() > 76) {
+      std::printf("%s\n", line.c_str());
+      line = "                ";
+    }
+    line += k.name;
+    line += ' ';
+  }
+  std::printf("%s\n", line.c_str());
+  std::printf(
+      "  {0xHH}        the byte HH, unfiltered ({0x7B} is a \"{\")\n"
+      "The end of input puts Esc, unless one came before; anything after the\n"
+      "first Esc is ignored.\n");
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "tabulex-batch: %s\nusage: tabulex-batch [--panes] [FILE]\n",
+               message.c_str());
+  return ExitBadInput;
+}
+
+bool ReadAll(std::FILE* f, std::string& out) {
+  std::array<char, 65536> chunk;
+  size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) out.append(chunk.data(), n);
+  return std::ferror(f) == 0;
+}
+
+int Main(int argc, char** argv) {
+  bool panes = false;
+  std::optional<std::string> file;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      PrintHelp();
+      return ExitOk;
+    }
+    if (arg == "--panes") {
+      panes = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError("unknown option " + std::string(arg));
+    } else if (file) {
+      return UsageError("more than one FILE");
+    } else {
+      file = std::string(arg);
+    }
+  }
+
+  std::string input;
+  std::string source = "<stdin>";
+  if (file && *file != "-") {
+    source = *file;
+    std::FILE* f = std::fopen(file->c_str(), "rb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "tabulex-batch: cannot open %s: %s\n", file->c_str(),
+                   std::strerror(errno));
+      return ExitBadInput;
+    }
+    const bool ok = ReadAll(f, input);
+    std::fclose(f);
+    if (!ok) {
+      std::fprintf(stderr, "tabulex-batch: cannot read %s\n", file->c_str());
+      return ExitBadInput;
+    }
+  } else if (!ReadAll(stdin, input)) {
+    std::fprintf(stderr, "tabulex-batch: cannot read standard input\n");
+    return ExitBadInput;
+  }
+
+  Translation t = TranslateInput(source, input);
+  if (!t.error.empty()) {
+    std::fprintf(stderr, "tabulex-batch: %s\n", t.error.c_str());
+    return ExitBadInput;
+  }
+  std::string().swap(input);
+
+  StartTaskControl();
+  const RunResult r = RunEngine(t.actions);
+  if (panes) {
+    PrintPanes(r);
+  } else {
+    PrintReadable(r);
+  }
+  return ExitOk;
+}
+
+}  // namespace
+}  // namespace tabulex
+
+int main(int argc, char** argv) { return tabulex::Main(argc, argv); }
