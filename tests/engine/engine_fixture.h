@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -19,6 +20,9 @@
 #include "support/tasks.h"
 
 namespace tabulex::test {
+
+// Longest wait for the engine in a test (sanitizer builds are slow).
+constexpr std::chrono::seconds EngineWaitLimit{60};
 
 class RecordingDisplay : public Display {
  public:
@@ -81,7 +85,12 @@ class EngineTest : public ::testing::Test {
       }
     }
     if (!sawEsc) calc.PutKey(KeyEsc);
-    done.get_future().wait();
+    // A hung engine fails the test instead of hanging it (the calculator
+    // cannot be destroyed while its task still runs, so the binary stops).
+    if (done.get_future().wait_for(EngineWaitLimit) != std::future_status::ready) {
+      ADD_FAILURE() << "the engine did not end within the time limit";
+      std::abort();
+    }
     finalState.base = calc.State().base;
     finalState.rpn = calc.State().rpn;
     finalState.complex = calc.State().complex;
