@@ -1,0 +1,196 @@
+// Algebraic mode: infix expressions evaluated as they are typed, by operator
+// precedence on the calculator stack. Each pending operator sits on the entry
+// that holds its right operand; the entry below holds its left operand.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/calculator.h"
+#include "engine/mathlib.h"
+
+namespace tabulex {
+
+namespace {
+
+constexpr uint32_t NotAnOperator = 0xFF;
+
+struct KeyPrecedence {
+  uint8_t key;
+  uint32_t precedence;
+};
+
+// "v" is listed with its usual precedence; negate binds tighter (see below).
+constexpr std::array<KeyPrecedence, 13> PrecedenceTable{{
+    {OpBottom, 0},
+    {KeyEnter, 1},  // also OpStacked, which is the same code
+    {'=', 1},
+    {OpSeparator, 2},
+    {'+', 3},
+    {'-', 3},
+    {'|', 3},
+    {'&', 4},
+    {'*', 4},
+    {'/', 4},
+    {PairFunctionPrefix, 5},
+    {FunctionPrefix, 5},
+    {'^', 6},
+}};
+constexpr uint32_t NegatePrecedence = 7;
+
+bool IsOneOf(uint8_t c, std::string_view set) { return set.find(static_cast<char>(c)) != set.npos; }
+
+// Keys that begin a new operand and so replace a finished one (digits too).
+constexpr std::string_view OperandStarters = "(.MPmpvw~";
+// Keys the operand phase handles itself (digits and leading signs too).
+constexpr std::string_view OperandKeys = "\b %(),.MPSmpsvw~";
+// Keys that finish the operand in the accumulator.
+constexpr std::string_view PostfixKeys = "%),Ss";
+
+// Backspace outside a number: clears the operand, else takes back an open
+// parenthesis, else removes the pending operator (a function with its code).
+void OperandBackspace(Calculator& calc) {
+  CalcState& s = calc.State();
+  StackEntry& acc = s.stack[0];
+  if (s.operandReady) {
+    acc.value = {};
+    s.operandReady = false;
+  } else if (acc.openParens > 0) {
+    --acc.openParens;
+  } else if (acc.op == OpBottom) {
+    calc.ErrorBeep();
+  } else if (acc.op == FunctionPrefix || acc.op == PairFunctionPrefix) {
+    calc.PopEntry();
+    s.stack[0].value = {};
+    s.operandReady = false;
+  } else {
+    calc.PopEntry();  // its left operand is the finished accumulator again
+    s.operandReady = true;
+  }
+  calc.ShowStackLine(0);
+}
+
+}  // namespace
+
+uint32_t Precedence(uint8_t key, int functionCode) {
+  if (key == FunctionPrefix && functionCode == NegateFunctionCode) return NegatePrecedence;
+  for (const KeyPrecedence& entry : PrecedenceTable)
+    if (entry.key == key) return entry.precedence;
+  return NotAnOperator;
+}
+
+uint32_t Calculator::TopPrecedence() const {
+  const StackEntry& acc = state_.stack[0];
+  if (acc.openParens > 0) return 0;
+  int code = acc.op == FunctionPrefix ? RoundToInteger(state_.stack[1].value.re) : -1;
+  return Precedence(acc.op, code);
+}
+
+void Calculator::AlgebraicStep(uint8_t& c) {
+  OperandPhase(c);
+  if (c == OptionPrefix || c == KeyEsc) return;  // RunKeys handles these
+  state_.operandReady = true;  // whatever the accumulator holds is the operand
+  const uint32_t precedence = Precedence(c);
+  // Equal precedence reduces too: every operator is left-associative.
+  while (TopPrecedence() >= precedence) Reduce();
+  if (precedence == NotAnOperator)
+    ErrorBeep();
+  else if (c != KeyEnter && c != '=')
+    PushOperator(c);
+  c = NextKey();
+}
+
+void Calculator::OperandPhase(uint8_t& c) {
+  CalcState& s = state_;
+  for (;;) {
+    const bool digit = IsDigit(c);
+    if (c == FunctionPrefix || c == PairFunctionPrefix) {
+      // The code byte comes with the prefix; one that names no function is
+      // answered with a beep and handled as a key of its own (an Esc there
+      // still ends the task).
+      const uint8_t code = NextKey();
+      const int count = c == FunctionPrefix ? FunctionCount : PairFunctionCount;
+      if (code >= count) {
+        ErrorBeep();
+        c = code;
+        continue;
+      }
+      s.operandReady = false;
+      ShowStackLine(0);
+      s.stack[0].value = {static_cast<double>(code), 0.0};
+      PushOperator(c);
+      c = NextKey();
+      continue;
+    }
+    if (digit || IsOneOf(c, OperandStarters)) {
+      s.operandReady = false;  // a new operand replaces a finished one
+      ShowStackLine(0);
+    }
+    const bool sign = !s.operandReady && (c == '+' || c == '-');
+    if (!digit && !sign && !IsOneOf(c, OperandKeys)) return;
+
+    StackEntry& acc = s.stack[0];
+    if (c == ' ') {
+      // ignored
+    } else if (c == '~') {
+      acc.value = {static_cast<double>(ComplementFunctionCode), 0.0};
+      PushOperator(FunctionPrefix);
+    } else if (IsOneOf(c, PostfixKeys)) {
+      PostfixKey(c);
+      s.operandReady = true;
+    } else if (c == '(') {
+      ++acc.openParens;
+      ShowStackLine(0);
+    } else if (c == 'P' || c == 'p') {
+      PiKey();
+    } else if (digit || sign || c == '.') {
+      EnterNumber(c);
+    } else if (c == 'M' || c == 'm') {
+      RecallMemory();
+    } else if (c == KeyBackspace) {
+      OperandBackspace(*this);
+    }
+    c = NextKey();
+  }
+}
+
+void Calculator::PostfixKey(uint8_t c) {
+  StackEntry& acc = state_.stack[0];
+  switch (c) {
+    case '%':
+      Percent();
+      break;
+    case ')':
+      if (acc.openParens > 0) {
+        --acc.openParens;
+      } else if (acc.op == OpBottom) {
+        ErrorBeep();  // nothing to close
+      } else {
+        // Reduce one level and look at ")" again, until it meets its "(".
+        Reduce();
+        UngetKey(c);
+      }
+      break;
+    case ',':
+      if (acc.openParens > 0) {
+        ErrorBeep();
+      } else if (acc.op == PairFunctionPrefix) {
+        PushOperator(OpSeparator);  // first argument done, the second follows
+      } else if (acc.op == OpBottom) {
+        ErrorBeep();
+      } else {
+        Reduce();
+        UngetKey(c);
+      }
+      break;
+    case 'S':
+    case 's':
+      StoreMemory();
+      break;
+    default:
+      break;
+  }
+  ShowStackLine(0);
+}
+
+}  // namespace tabulex

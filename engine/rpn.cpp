@@ -1,0 +1,126 @@
+// RPN mode: the stack is a plain stack of values. Enter lifts a finished
+// operand; operators and functions act at once on the accumulator and, for two
+// operands, the entry below it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/calculator.h"
+#include "engine/evaluation.h"
+#include "engine/mathlib.h"
+
+namespace tabulex {
+
+namespace {
+
+constexpr std::string_view TwoOperandKeys = "&*+-/^|";
+
+uint8_t ToUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+
+bool LiftsOperand(const Calculator& calc, uint8_t c) {
+  const uint8_t u = ToUpper(c);
+  return calc.IsDigit(c) || c == KeyEnter || c == '.' || u == 'M' || u == 'P';
+}
+
+// With only one value on the stack, the empty entry below it (which counts 0)
+// becomes the bottom, so that swap and the pair functions have a second
+// operand to write instead of writing into an entry that is not in use.
+void ProvideEntryBelow(Calculator& calc) {
+  CalcState& s = calc.State();
+  if (s.stack[1].op != OpUnused) return;
+  s.stack[1].op = OpBottom;
+  s.stack[0].op = OpStacked;
+  calc.ShowStack();
+}
+
+}  // namespace
+
+void Calculator::RpnStep(uint8_t& c) {
+  CalcState& s = state_;
+  if (s.operandReady && LiftsOperand(*this, c)) PushOperator(OpStacked);
+
+  const uint8_t upper = ToUpper(c);
+  if (IsDigit(c) || c == '.') {
+    EnterNumber(c);
+  } else if (!s.operandReady && (c == '+' || c == '-')) {
+    EnterNumber(c);  // the sign of a new number
+  } else if (upper == 'M') {
+    RecallMemory();
+  } else if (upper == 'P') {
+    PiKey();
+  } else if (c == KeyEnter) {
+    // the lift above did the work
+  } else if (c == KeyBackspace) {
+    if (s.operandReady) {
+      s.stack[0].value = {};
+      s.operandReady = false;
+      ShowStackLine(0);
+    } else {
+      PopEntry();  // the value below becomes the finished accumulator
+    }
+  } else if (TwoOperandKeys.find(static_cast<char>(c)) != std::string_view::npos) {
+    s.stack[0].op = c;
+    Reduce();
+  } else if (c == FunctionPrefix || c == PairFunctionPrefix) {
+    // A code byte that names no function: beep, and it is the next key.
+    const uint8_t code = NextKey();
+    const bool pair = c == PairFunctionPrefix;
+    if (code >= (pair ? PairFunctionCount : FunctionCount)) {
+      ErrorBeep();
+      c = code;
+      return;
+    }
+    if (pair)
+      RpnApplyPairFunction(code);
+    else
+      RpnApplyFunction(code);
+  } else if (c == '~') {
+    RpnApplyFunction(ComplementFunctionCode);
+    s.operandReady = true;
+  } else if (c == '%' || upper == 'S') {
+    PostfixKey(c);
+  } else {
+    ErrorBeep();
+  }
+  c = NextKey();
+}
+
+void Calculator::RpnApplyFunction(int code) {
+  CalcState& s = state_;
+  const bool swap = code == SwapFunctionCode;
+  if (swap) ProvideEntryBelow(*this);
+  ComplexValue v = s.stack[0].value;
+  if (!ApplyFunctionGuarded(*this, code, v)) v = {};
+  s.stack[0].value = v;
+  // The value swapped in is an operand like any other: left unfinished, the
+  // next number would silently replace it.
+  if (swap) s.operandReady = true;
+  ShowStackLine(0);
+}
+
+void Calculator::RpnApplyPairFunction(int code) {
+  CalcState& s = state_;
+  if (s.complex && code != PairXor) {
+    s.stack[0].polar = code == PairPolar;  // only the display form changes
+    ShowStackLine(0);
+    return;
+  }
+  ProvideEntryBelow(*this);
+  StackEntry& below = s.stack[1];
+  StackEntry& acc = s.stack[0];
+  if (s.complex) {
+    ComplexValue a = below.value, b = acc.value;
+    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(PairXor, a, b, true, s.degrees); })) a = {};
+    below.value = a;
+  } else {
+    ComplexValue x{below.value.re, 0.0}, y{acc.value.re, 0.0};
+    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(code, x, y, false, s.degrees); })) x = y = {};
+    below.value = {x.re, 0.0};
+    acc.value = {y.re, 0.0};
+    ShowStackLine(1);
+  }
+  if (code == PairXor) PopEntry();  // the result is the accumulator
+  ShowStackLine(0);
+}
+
+}  // namespace tabulex
