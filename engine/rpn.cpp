@@ -23,8 +23,8 @@ bool LiftsOperand(const Calculator& calc, uint8_t c) {
 }
 
 // With only one value on the stack, the empty entry below it (which counts 0)
-// becomes the bottom, so that swap and the pair functions have a second
-// operand to write instead of writing into an entry that is not in use.
+// becomes the bottom, so that a pair function has a second operand to write
+// instead of writing into an entry that is not in use.
 void ProvideEntryBelow(Calculator& calc) {
   CalcState& s = calc.State();
   if (s.stack[1].op != OpUnused) return;
@@ -87,14 +87,12 @@ void Calculator::RpnStep(uint8_t& c) {
 
 void Calculator::RpnApplyFunction(int code) {
   CalcState& s = state_;
-  const bool swap = code == SwapFunctionCode;
-  if (swap) ProvideEntryBelow(*this);
   ComplexValue v = s.stack[0].value;
   if (!ApplyFunctionGuarded(*this, code, v)) v = {};
   s.stack[0].value = v;
   // The value swapped in is an operand like any other: left unfinished, the
   // next number would silently replace it.
-  if (swap) s.operandReady = true;
+  if (code == SwapFunctionCode) s.operandReady = true;
   ShowStackLine(0);
 }
 
