@@ -1,0 +1,5 @@
+# The headless window system and the counting sound device.
+tabulex_add_test(platform_headless_test
+  SOURCES headless_test.cpp
+  LIBS tabulex_platform
+  LABELS unit concurrency)
