@@ -1,0 +1,86 @@
+// Composition of the stack lines (labels, values, function names, hints) and
+// the memory lines.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "engine/calculator.h"
+#include "engine/format.h"
+#include "tests/engine/engine_fixture.h"
+#include "tests/engine/session.h"
+
+namespace tabulex::test {
+namespace {
+
+using Lines = std::array<std::string, ShownStackLines>;
+
+std::string Dec(double x) { return FormatRealText(x, 10); }
+
+class StackDisplayTest : public EngineTest {};
+
+TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    Lines labels;  // lines 0..4, exactly
+    Lines values;
+  };
+  const std::string help = "F1: help", menu = "Ctrl: menu";
+  const Case cases[] = {
+      {"fresh start", "", {" ", "", "", "", ""}, {"", "", help, menu, ""}},
+      {"pending operator", "2+", {"+", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
+      {"pending function", "2+" + Function(1) + "9",
+       {" ", "+", " ", "", ""}, {"9", "sqrt ", Dec(2), "", ""}},
+      {"pending negate", Function(0), {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
+      {"pending complement", "~", {"~", " ", "", "", ""}, {"", "     ", "", "", ""}},
+      {"pending pair function", PairFunction(0), {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
+      {"pending polar", PairFunction(1), {" ", " ", "", "", ""}, {"", "polar", "", "", ""}},
+      {"three parentheses", "(((", {" (((", "", "", "", ""}, {"", "", help, menu, ""}},
+      {"four parentheses", "((((", {" ((((", "", "", "", ""}, {"", "", help, menu, ""}},
+      {"five parentheses", "(((((", {" (.(", "", "", "", ""}, {"", "", help, menu, ""}},
+      {"operator and parenthesis", "2*(", {"*(", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
+      {"only the top five entries", "1+(2*(3^(4-(5&(6",
+       {"&(", "-(", "^(", "*(", "+("}, {"6", Dec(5), Dec(4), Dec(3), Dec(2)}},
+      {"hints return with a single entry", "2+\b",
+       {" ", "", "", "", ""}, {Dec(2), "", help, menu, ""}},
+      {"rpn labels are blank", Option(2) + "5\r3\r",
+       {" ", " ", " ", "", ""}, {"", Dec(3), Dec(5), "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run(c.keys);
+    for (int i = 0; i < ShownStackLines; ++i) {
+      EXPECT_EQ(display.lineLabel[i], c.labels[i]) << "label of line " << i;
+      EXPECT_EQ(display.lineValue[i], c.values[i]) << "value of line " << i;
+    }
+  }
+}
+
+TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
+  Session session(display, sound, SettingsFile());
+  session.Type("255S1" "5S7" "0+");
+  EXPECT_EQ(display.memory[1], Dec(255));
+  EXPECT_EQ(display.memory[0], Dec(0));  // M7 has no line
+  EXPECT_EQ(display.lineValue[1], Dec(0));
+
+  session.Type(Option(6));
+  EXPECT_EQ(display.memory[1], FormatRealText(255, 16));
+  EXPECT_EQ(display.lineValue[1], FormatRealText(0, 16));
+
+  session.Type(Option(8));
+  EXPECT_EQ(display.memory[1], FormatComplexText({255, 0}, false, false, 16));
+  EXPECT_EQ(display.memory[1].size(), 23u);
+
+  session.Type(Option(5) + "2<1S2");
+  const MemoryRegister polar = session.Calc().State().memory[2];
+  ASSERT_TRUE(polar.polar);
+  EXPECT_EQ(display.memory[2], FormatComplexText(polar.value, true, false, 10));
+  session.Type(Option(9));
+  EXPECT_EQ(display.memory[2], FormatComplexText(polar.value, true, true, 10));
+  EXPECT_EQ(Trim(display.memory[2]), "2 < 57.2957795");
+}
+
+}  // namespace
+}  // namespace tabulex::test
