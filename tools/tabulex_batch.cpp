@@ -399,7 +399,7 @@ int Main(int argc, char** argv) {
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError("unknown option " + std::string(arg));
     } else if (file) {
-      return UsageError("more than one FILE");
+      return UsageError("unexpected argument " + std::string(arg) + " (one FILE at most)");
     } else {
       file = std::string(arg);
     }
