@@ -1,0 +1,163 @@
+// The complex routines of the function table.
+#include <cfloat>
+#include <cmath>
+
+#include "engine/math_core.h"
+#include "engine/mathlib.h"
+
+namespace tabulex::mathcore {
+
+namespace {
+
+struct Ext {
+  Extended re;
+  Extended im;
+};
+
+ComplexValue Round(Ext z) { return {static_cast<double>(z.re), static_cast<double>(z.im)}; }
+
+Extended Modulus(Extended re, Extended im) { return std::sqrt(re * re + im * im); }
+
+Extended Log(Extended x) { return std::log2(x) * Ln2; }
+
+// a / b; a zero divisor is a math error (0/0 or x/0 on the processor).
+Ext Divide(Ext a, Ext b) {
+  const Extended d = b.re * b.re + b.im * b.im;
+  if (d == 0) throw MathError{};
+  return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
+}
+
+// The hyperbolic cosine and sine of b from e^b (rounded to double) and its reciprocal.
+struct Hyperbolic {
+  Extended cosh;
+  Extended sinh;
+};
+
+Hyperbolic HyperbolicOf(double b) {
+  const Extended plus = Exp(b);
+  const Extended minus = 1.0L / plus;
+  return {(plus + minus) / 2, (plus - minus) / 2};
+}
+
+// The principal root of 1 - z^2, with angle 0 when 1 - z^2 is 0.
+Ext RootOfOneMinusSquare(Extended x, Extended y) {
+  const Extended re = 1 - (x * x - y * y);
+  const Extended im = -2 * x * y;
+  if (re == 0 && im == 0) return {0, 0};
+  const Extended r = std::sqrt(Modulus(re, im));
+  const Extended half = Arg(re, im) / 2;
+  return {r * std::cos(half), r * std::sin(half)};
+}
+
+// -i ln u = (arg u, -ln |u|).
+ComplexValue MinusILn(Ext u) {
+  const Extended angle = Arg(u.re, u.im);
+  return Round({angle, -Log(Modulus(u.re, u.im))});
+}
+
+}  // namespace
+
+ComplexValue ComplexNegate(ComplexValue z) { return {-z.re, -z.im}; }
+
+ComplexValue ComplexSqrt(ComplexValue z) {
+  if (z.re == 0 && z.im == 0) return {0.0, 0.0};
+  const Extended r = std::sqrt(Modulus(z.re, z.im));
+  const Extended half = Arg(z.re, z.im) / 2;
+  const Ext w{r * std::cos(half), r * std::sin(half)};
+  const Ext q = Divide({z.re, z.im}, w);  // one Newton step
+  return Round({(w.re + q.re) * 0.5L, (w.im + q.im) * 0.5L});
+}
+
+ComplexValue ComplexExp(ComplexValue z) {
+  const Extended scale = Exp(z.re);  // e^re is rounded to double first
+  return Round({scale * std::cos(static_cast<Extended>(z.im)), scale * std::sin(static_cast<Extended>(z.im))});
+}
+
+ComplexValue ComplexLn(ComplexValue z) {
+  if (z.re == 0 && z.im == 0) return {-DBL_MAX, -DBL_MAX};
+  const Extended angle = Arg(z.re, z.im);
+  return Round({Log(Modulus(z.re, z.im)), angle});
+}
+
+ComplexValue ComplexLog10(ComplexValue z) {
+  if (z.re == 0 && z.im == 0) throw MathError{};  // ln 0 / ln 10 divides by zero
+  const Extended angle = Arg(z.re, z.im);
+  return Round({Log(Modulus(z.re, z.im)) / Ln10, angle / Ln10});
+}
+
+ComplexValue ComplexSin(ComplexValue z) {
+  const Hyperbolic h = HyperbolicOf(z.im);
+  const Extended a = z.re;
+  return Round({std::sin(a) * h.cosh, std::cos(a) * h.sinh});
+}
+
+ComplexValue ComplexCos(ComplexValue z) {
+  const Hyperbolic h = HyperbolicOf(z.im);
+  const Extended a = z.re;
+  return Round({std::cos(a) * h.cosh, -std::sin(a) * h.sinh});
+}
+
+// (sin 2a + i sinh 2b) / (cos 2a + cosh 2b), written with the parts of a and b.
+ComplexValue ComplexTan(ComplexValue z) {
+  if (z.re == 0 && z.im == 0) return {0.0, 0.0};
+  const Extended plus = Exp(z.im);
+  const Extended minus = 1.0L / plus;
+  const Extended cosh = (plus + minus) / 2;
+  const Extended sinh = (plus - minus) / 2;
+  const Extended a = z.re;
+  const Extended s = std::sin(a);
+  const Extended c = std::cos(a);
+  const Extended p = 2 * c * cosh;
+  const Extended q = 2 * s * sinh;
+  const Extended d = p * p + q * q;
+  return Round({4 * s * c / d, (plus - minus) * (plus + minus) / d});
+}
+
+// asin z = -i ln(iz + sqrt(1 - z^2)).
+ComplexValue ComplexAsin(ComplexValue z) {
+  const Ext root = RootOfOneMinusSquare(z.re, z.im);
+  return MinusILn({-static_cast<Extended>(z.im) + root.re, z.re + root.im});
+}
+
+// acos z = -i ln(z + i sqrt(1 - z^2)).
+ComplexValue ComplexAcos(ComplexValue z) {
+  const Ext root = RootOfOneMinusSquare(z.re, z.im);
+  return MinusILn({z.re - root.im, z.im + root.re});
+}
+
+// atan z = (arg u / 2, -ln |u| / 2) with u = (1 + iz) / (1 - iz).
+ComplexValue ComplexAtan(ComplexValue z) {
+  const Extended x = z.re;
+  const Extended y = z.im;
+  const Extended g = x * x + (1 + y) * (1 + y);
+  if (g == 0) throw MathError{};  // z = -i: 0/0
+  const Ext u{((1 - y) * (1 + y) - x * x) / g, 2 * x / g};
+  const Extended angle = Arg(u.re, u.im);  // z = i gives u = 0, a math error
+  return Round({angle / 2, -Log(Modulus(u.re, u.im)) / 2});
+}
+
+ComplexValue ComplexSinh(ComplexValue z) {
+  const ComplexValue plus = ComplexExp(z);
+  const ComplexValue minus = ComplexExp({-z.re, -z.im});
+  return Round({(static_cast<Extended>(plus.re) - minus.re) * 0.5L, (static_cast<Extended>(plus.im) - minus.im) * 0.5L});
+}
+
+ComplexValue ComplexCosh(ComplexValue z) {
+  const ComplexValue plus = ComplexExp(z);
+  const ComplexValue minus = ComplexExp({-z.re, -z.im});
+  return Round({(static_cast<Extended>(plus.re) + minus.re) * 0.5L, (static_cast<Extended>(plus.im) + minus.im) * 0.5L});
+}
+
+ComplexValue ComplexTanh(ComplexValue z) {
+  const ComplexValue plus = ComplexExp(z);
+  const ComplexValue minus = ComplexExp({-z.re, -z.im});
+  const Ext numerator{static_cast<Extended>(plus.re) - minus.re, static_cast<Extended>(plus.im) - minus.im};
+  const Ext denominator{static_cast<Extended>(plus.re) + minus.re, static_cast<Extended>(plus.im) + minus.im};
+  return Round(Divide(numerator, denominator));
+}
+
+ComplexValue ComplexComplement(ComplexValue z) { return {Complement(z.re), Complement(z.im)}; }
+ComplexValue ComplexRound(ComplexValue z) { return {RoundReal(z.re), RoundReal(z.im)}; }
+ComplexValue ComplexTrunc(ComplexValue z) { return {TruncReal(z.re), TruncReal(z.im)}; }
+
+}  // namespace tabulex::mathcore

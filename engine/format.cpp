@@ -1,0 +1,255 @@
+#include "engine/format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/math_core.h"
+#include "engine/math_guard.h"
+#include "engine/mathlib.h"
+
+namespace tabulex {
+
+namespace {
+
+constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr uint32_t MinBase = 2;
+constexpr uint32_t MaxBase = 36;
+constexpr double LargestWord = 4294967295.0;
+// The scratch field of the second part of a complex value.
+constexpr size_t ScratchCapacity = 1025;
+constexpr uint32_t MaxComplexWidth = ScratchCapacity - 1;
+
+// The output array: text[0 .. capacity - 1].
+struct Buffer {
+  char* text;
+  size_t capacity;
+};
+
+// The digits of n, most significant first, from p on; false when a digit
+// would fall beyond the end of the array.
+bool WriteCardinal(uint32_t n, uint32_t base, Buffer out, size_t& p) {
+  char digits[32];
+  size_t count = 0;
+  do {
+    digits[count++] = Digits[n % base];
+    n /= base;
+  } while (n != 0);
+  while (count > 0) {
+    if (p >= out.capacity) return false;
+    out.text[p++] = digits[--count];
+  }
+  return true;
+}
+
+// Moves text[at .. last - k] to text[at + k .. last] and blanks text[at .. at + k - 1].
+void InsertBlanks(char* text, size_t at, size_t last, size_t k) {
+  if (k == 0) return;
+  const size_t length = last - at + 1;
+  k = std::min(k, length);
+  std::memmove(text + at + k, text + at, length - k);
+  std::memset(text + at, ' ', k);
+}
+
+// Adds one unit in the last place to the digits in text[pos .. last].
+void RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
+  const char maxDigit = Digits[base - 1];
+  size_t point = 0;
+  bool passedPoint = false;
+  for (size_t k = last + 1; k-- > pos;) {
+    const char c = text[k];
+    if (c == '.') {
+      point = k;
+      passedPoint = true;
+    } else if (c == maxDigit) {
+      text[k] = '0';
+    } else {
+      text[k] = c == '9' ? 'a' : static_cast<char>(c + 1);
+      return;
+    }
+  }
+  // Every digit was the highest one: the number gains a digit and the point
+  // moves one place right, the last fraction digit dropping out.
+  if (passedPoint) {
+    text[point] = '0';
+    if (point < last) text[point + 1] = '.';
+  }
+  text[pos] = '1';
+}
+
+// x (0 <= x <= 4294967295) in text[pos .. last], right-aligned over
+// text[0 .. last] so that a sign at text[0] moves with it. False on overflow.
+bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
+  char* text = out.text;
+  const auto whole = static_cast<uint32_t>(x);
+  size_t p = pos;
+  if (!WriteCardinal(whole, base, out, p)) return false;
+  if (p > last + 1) return false;  // the integer digits ran past the field
+  if (p > last) return true;       // the field is full, no room for a point
+  text[p++] = '.';
+  double f = x - whole;
+  while (p <= last) {
+    const double t = f * base;
+    const auto d = std::min(static_cast<uint32_t>(t), base - 1);
+    text[p++] = Digits[d];
+    f = t - d;
+  }
+  if (f >= 0.5) RoundUpDigits(text, pos, last, base);
+  // Trailing fraction zeros go, then the point. When rounding has carried the
+  // point out of the field, every place holds an integer digit and stays.
+  size_t q = last;
+  if (std::memchr(text + pos, '.', last - pos + 1) != nullptr) {
+    while (text[q] == '0') --q;
+    if (text[q] == '.') --q;
+  }
+  InsertBlanks(text, 0, last, last - q);
+  return true;
+}
+
+struct Normalised {
+  double mantissa;
+  int exponent;
+};
+
+// x = mantissa * base^exponent with the mantissa in [1/base, base) for bases
+// 8 and 10, [1/4, 4) in base 2 and [1/256, 256) in base 16 (x > 0, finite).
+Normalised Normalise(uint32_t base, double x) {
+  double m = x;
+  int e = 0;
+  uint32_t k = base < 4 ? 512 : base < 16 ? 256 : 128;
+  for (; k > 0; k /= 4) {
+    const double f = mathcore::IntPower(base, k);
+    const double inverse = 1.0 / f;
+    while (m >= f) {
+      m *= inverse;
+      e += static_cast<int>(k);
+    }
+    while (m < inverse) {
+      m *= f;
+      e -= static_cast<int>(k);
+    }
+  }
+  return {m, e};
+}
+
+// The exponent letter ("E" in base 10, "G" otherwise), a "-" and the digits
+// of |e| in base; nothing for e = 0. False when it runs past the array.
+bool WriteExponent(uint32_t base, int e, Buffer out, size_t& p) {
+  if (e == 0) return true;
+  if (p >= out.capacity) return false;
+  out.text[p++] = base == 10 ? 'E' : 'G';
+  if (e < 0) {
+    if (p >= out.capacity) return false;
+    out.text[p++] = '-';
+  }
+  return WriteCardinal(static_cast<uint32_t>(std::abs(e)), base, out, p);
+}
+
+bool ShowsOnlyZeros(const char* text, size_t from, size_t last) {
+  for (size_t k = from; k <= last; ++k) {
+    if (text[k] != '0' && text[k] != '.' && text[k] != ' ' && text[k] != '-') return false;
+  }
+  return true;
+}
+
+// The exponent at the end of the field, the mantissa with as many fraction
+// digits as fit right-aligned against it. False on overflow.
+bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
+  const Normalised n = Normalise(base, x);
+  size_t q = pos;
+  if (!WriteExponent(base, n.exponent, out, q) || q > last) {
+    if (last + 1 < out.capacity) out.text[last + 1] = '\0';
+    return false;
+  }
+  InsertBlanks(out.text, pos, last, last - q + 1);
+  const size_t mantissaLast = last - (q - pos);
+  if (!WriteFixed(n.mantissa, base, out, pos, mantissaLast)) return false;
+  // A mantissa squeezed to zero digits of value would show a wrong number.
+  return !ShowsOnlyZeros(out.text, pos, mantissaLast);
+}
+
+bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
+  if (base < MinBase || base > MaxBase || !std::isfinite(x)) return false;
+  const size_t last = width - 1;
+  size_t pos = 0;
+  if (x < 0) {
+    if (width == 1) return false;
+    out.text[0] = '-';
+    --width;
+    x = -x;
+    pos = 1;
+  }
+  const double upper = mathcore::IntPower(base, width);
+  const double lower = width >= 2 ? 1.0 / mathcore::IntPower(base, width - 2) : base;
+  if (x != 0 && (x >= upper || x > LargestWord || x < lower)) return WriteScientific(x, base, out, pos, last);
+  return WriteFixed(x, base, out, pos, last);
+}
+
+std::string TextOf(const std::vector<char>& buffer) { return std::string(buffer.data()); }
+
+}  // namespace
+
+void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t width) {
+  if (width == 0 || capacity == 0) return;
+  const mathguard::FlagsKeeper keepFlags;  // showing a value never reports a math error
+  if (width >= capacity) {
+    width = static_cast<uint32_t>(capacity);
+  } else {
+    text[width] = '\0';
+  }
+  if (!WriteReal(x, base, Buffer{text, capacity}, width)) std::memset(text, '*', width);
+}
+
+void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text, size_t capacity,
+                   uint32_t width) {
+  if (capacity == 0) return;
+  width = std::min(width, MaxComplexWidth);
+  if (width == 0) {
+    text[0] = '\0';
+    return;
+  }
+  const mathguard::FlagsKeeper keepFlags;
+  double a = z.re;
+  double b = z.im;
+  if (polar) {
+    mathcore::RectToPolar(a, b);  // a magnitude beyond the double range shows as "*"
+    if (degrees) b = b * 180 / Pi;
+  }
+  std::array<char, ScratchCapacity> second;
+  FormatReal(b, base, second.data(), second.size(), width);
+  size_t i = 0;
+  while (i < width && second[i] == ' ') ++i;
+  if (i == width - 1 && second[width - 1] == '0') i += 4;  // the second part is 0: left out
+  const size_t h = i / 2;
+
+  // Composed in a buffer of the full length, then copied as far as text holds.
+  const size_t length = 2 * static_cast<size_t>(width) + 3;
+  std::vector<char> out(length + 1, ' ');
+  FormatReal(a, base, out.data(), out.size(), static_cast<uint32_t>(i + width - h));
+  InsertBlanks(out.data(), 0, i + width - 1, h);
+  size_t p = i + width;
+  if (i < width) {
+    std::memcpy(out.data() + p, polar ? " < " : " , ", 3);
+    p += 3;
+    std::memcpy(out.data() + p, second.data() + i, width - i);
+    p += width - i;
+  }
+  out[p] = '\0';
+  std::memcpy(text, out.data(), std::min(capacity, p + 1));
+}
+
+std::string FormatRealText(double x, uint32_t base, uint32_t width) {
+  std::vector<char> buffer(static_cast<size_t>(width) + 1, '\0');
+  FormatReal(x, base, buffer.data(), buffer.size(), width);
+  return TextOf(buffer);
+}
+
+std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base, uint32_t width) {
+  std::vector<char> buffer(2 * static_cast<size_t>(std::min(width, MaxComplexWidth)) + 4, '\0');
+  FormatComplex(z, polar, degrees, base, buffer.data(), buffer.size(), width);
+  return TextOf(buffer);
+}
+
+}  // namespace tabulex

@@ -1,0 +1,157 @@
+#include "engine/math_core.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/mathlib.h"
+
+namespace tabulex::mathcore {
+
+namespace {
+
+// Beyond these powers of two every double result over- or underflows, and the
+// exponent still fits an int.
+constexpr Extended ScaleLimit = 40000.0L;
+
+Extended Log(Extended x) { return std::log2(x) * Ln2; }
+
+}  // namespace
+
+Extended ExpExtended(Extended x) {
+  const Extended t = x * Log2E;
+  const Extended fraction = std::fmod(t, 1.0L);  // |fraction| < 1; NaN and invalid for infinities
+  const Extended whole = t - fraction;
+  const Extended power = std::exp2(fraction);
+  if (std::isnan(whole)) return whole;
+  if (whole > ScaleLimit) return std::scalbn(power, static_cast<int>(ScaleLimit));
+  if (whole < -ScaleLimit) return std::scalbn(power, -static_cast<int>(ScaleLimit));
+  return std::scalbn(power, static_cast<int>(whole));
+}
+
+Extended Arg(Extended x, Extended y) {
+  if (x > 0) return std::atan(y / x);
+  if (x < 0) return y >= 0 ? std::atan(y / x) + PiExtended : std::atan(y / x) - PiExtended;
+  if (y > 0) return PiExtended / 2;
+  if (y < 0) return -PiExtended / 2;
+  throw MathError{};  // the argument of zero
+}
+
+double Negate(double x) { return -x; }
+
+double Sqrt(double x) {
+  if (x < 0) throw MathError{};
+  if (x == 0) return 0.0;
+  const Extended s = std::sqrt(static_cast<Extended>(x));
+  return static_cast<double>((x / s + s) * 0.5L);  // one Newton step
+}
+
+double Exp(double x) { return static_cast<double>(ExpExtended(x)); }
+
+double Ln(double x) {
+  if (x == 0) return -DBL_MAX;
+  if (x < 0) throw MathError{};
+  return static_cast<double>(Log(x));
+}
+
+double Log10(double x) {
+  if (x <= 0) throw MathError{};  // zero divides by zero, a negative x is invalid
+  return static_cast<double>(Log(x) / Ln10);
+}
+
+// sin, cos and tan reduce any argument, however large, exactly (the C
+// library's reduction), so sin of 2^63 and beyond is the true sine of the double.
+double Sin(double x) { return static_cast<double>(std::sin(static_cast<Extended>(x))); }
+double Cos(double x) { return static_cast<double>(std::cos(static_cast<Extended>(x))); }
+double Tan(double x) { return static_cast<double>(std::tan(static_cast<Extended>(x))); }
+
+double Asin(double x) {
+  if (!(x >= -1.0 && x <= 1.0)) throw MathError{};
+  return static_cast<double>(std::asin(static_cast<Extended>(x)));
+}
+
+double Acos(double x) {
+  if (!(x >= -1.0 && x <= 1.0)) throw MathError{};
+  return static_cast<double>(std::acos(static_cast<Extended>(x)));
+}
+
+double Atan(double x) { return static_cast<double>(std::atan2(static_cast<Extended>(x), 1.0L)); }
+
+double Sinh(double x) { return static_cast<double>((ExpExtended(x) - ExpExtended(-x)) * 0.5L); }
+
+double Cosh(double x) { return static_cast<double>((ExpExtended(x) + ExpExtended(-x)) * 0.5L); }
+
+// Both exponentials are rounded to double first: beyond about 709.78 that
+// rounding overflows, so tanh of a large argument is a math error, not 1.
+double Tanh(double x) {
+  const Extended plus = Exp(x);
+  const Extended minus = Exp(-x);
+  return static_cast<double>((plus - minus) / (plus + minus));
+}
+
+double ComplementReal(double x) { return Complement(x); }
+double RoundReal(double x) { return RoundToInteger(x); }
+double TruncReal(double x) { return TruncToInteger(x); }
+
+double IntPower(double x, uint32_t n) {
+  double result = 1.0;
+  for (;;) {
+    if (n % 2 == 1) {
+      --n;
+      result *= x;
+    }
+    if (n == 0) return result;
+    n /= 2;
+    x *= x;
+  }
+}
+
+double RealPower(double x, double y) {
+  if (!(x > 0)) throw MathError{};  // negative or zero base
+  return static_cast<double>(ExpExtended(y * Log(x)));
+}
+
+ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {
+  const double e = w.re;
+  double pRe = 0.0;
+  double pIm = 0.0;
+  if (z.re == 0 && z.im == 0) {
+    if (!(e > 0)) throw MathError{};  // zero base with an exponent <= 0
+  } else {
+    const Extended modulus = std::sqrt(static_cast<Extended>(z.re) * z.re + static_cast<Extended>(z.im) * z.im);
+    const Extended magnitude = ExpExtended(e * Log(modulus));
+    const Extended angle = e * Arg(z.re, z.im);
+    pRe = static_cast<double>(magnitude * std::cos(angle));
+    pIm = static_cast<double>(magnitude * std::sin(angle));
+  }
+  // The imaginary part of the exponent turns the result by Im w radians.
+  const Extended c = std::cos(static_cast<Extended>(w.im));
+  const Extended s = std::sin(static_cast<Extended>(w.im));
+  return {static_cast<double>(pRe * c - pIm * s), static_cast<double>(pIm * c + pRe * s)};
+}
+
+void RectToPolar(double& a, double& b) {
+  const double x = a;
+  const double y = b;
+  // The sum of squares is stored as a double: it overflows above about 1.34e154.
+  const double r = Sqrt(static_cast<double>(static_cast<Extended>(x) * x + static_cast<Extended>(y) * y));
+  Extended theta = 0;
+  if (x != 0) {
+    theta = std::atan(static_cast<Extended>(y) / x);
+    if (x < 0) theta += PiExtended;  // so theta lies in (-pi/2, 3pi/2]
+  } else if (y > 0) {
+    theta = PiExtended / 2;
+  } else if (y < 0) {
+    theta = -PiExtended / 2;
+  }
+  a = r;
+  b = static_cast<double>(theta);
+}
+
+void PolarToRect(double& a, double& b) {
+  const Extended r = a;
+  const Extended theta = b;
+  a = static_cast<double>(r * std::cos(theta));
+  b = static_cast<double>(r * std::sin(theta));
+}
+
+}  // namespace tabulex::mathcore

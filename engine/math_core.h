@@ -1,0 +1,73 @@
+#pragma once
+// Internal routines of the function library. They compute with the 64-bit
+// mantissa of long double and round to double where a value is stored.
+// Domain errors raise MathError directly; overflow, invalid operations and
+// divisions by zero show only in the floating-point flags, so run these under
+// mathguard::Guarded (the public functions of mathlib.h do).
+
+#include <cstdint>
+
+#include "engine/value.h"
+
+namespace tabulex::mathcore {
+
+using Extended = long double;
+
+constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
+constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
+constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
+constexpr Extended Log2E = 1.44269504088896340735992468100189214L;
+constexpr double DegToRad = 3.141592653589793 / 180.0;
+constexpr double RadToDeg = 180.0 / 3.141592653589793;
+
+// e^x as 2^(x log2 e), the power of two split into an integer and a fraction.
+Extended ExpExtended(Extended x);
+// arg z in (-pi, pi]; MathError for z = 0.
+Extended Arg(Extended x, Extended y);
+
+// Real routines of the function table.
+double Negate(double x);
+double Sqrt(double x);
+double Exp(double x);
+double Ln(double x);
+double Log10(double x);
+double Sin(double x);
+double Cos(double x);
+double Tan(double x);
+double Asin(double x);
+double Acos(double x);
+double Atan(double x);
+double Sinh(double x);
+double Cosh(double x);
+double Tanh(double x);
+double ComplementReal(double x);
+double RoundReal(double x);
+double TruncReal(double x);
+
+// Complex routines of the function table.
+ComplexValue ComplexNegate(ComplexValue z);
+ComplexValue ComplexSqrt(ComplexValue z);
+ComplexValue ComplexExp(ComplexValue z);
+ComplexValue ComplexLn(ComplexValue z);
+ComplexValue ComplexLog10(ComplexValue z);
+ComplexValue ComplexSin(ComplexValue z);
+ComplexValue ComplexCos(ComplexValue z);
+ComplexValue ComplexTan(ComplexValue z);
+ComplexValue ComplexAsin(ComplexValue z);
+ComplexValue ComplexAcos(ComplexValue z);
+ComplexValue ComplexAtan(ComplexValue z);
+ComplexValue ComplexSinh(ComplexValue z);
+ComplexValue ComplexCosh(ComplexValue z);
+ComplexValue ComplexTanh(ComplexValue z);
+ComplexValue ComplexComplement(ComplexValue z);
+ComplexValue ComplexRound(ComplexValue z);
+ComplexValue ComplexTrunc(ComplexValue z);
+
+// Powers and polar form, unguarded.
+double IntPower(double x, uint32_t n);
+double RealPower(double x, double y);
+ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
+void RectToPolar(double& a, double& b);
+void PolarToRect(double& a, double& b);
+
+}  // namespace tabulex::mathcore

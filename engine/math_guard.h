@@ -1,0 +1,52 @@
+#pragma once
+// Internal helpers of the function library around the floating-point status
+// flags: a guarded call that turns invalid-operation, division-by-zero and
+// overflow into MathError, and a scope that leaves the caller's flags as they
+// were (for code, such as formatting, that must never report a math error).
+//
+// The guarded computation runs behind an opaque function pointer whose caller
+// lives in its own translation unit, so the compiler cannot move the
+// computation across the flag tests or fold it away from them.
+
+#include <cfenv>
+#include <type_traits>
+
+namespace tabulex::mathguard {
+
+// Calls fn(context) with the flags cleared before and tested after; raises
+// MathError when an error flag came up. Nestable: the caller's own flags are
+// kept (an inner guard neither hides nor adds to an outer guard's errors).
+void RunGuardedCall(void (*fn)(void*), void* context);
+
+// Guarded(f) runs f under RunGuardedCall and returns its result.
+template <class F>
+auto Guarded(F&& f) {
+  using Result = std::invoke_result_t<F&>;
+  if constexpr (std::is_void_v<Result>) {
+    RunGuardedCall([](void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(); }, &f);
+  } else {
+    struct Call {
+      std::remove_reference_t<F>* f;
+      Result result;
+    } call{&f, Result{}};
+    RunGuardedCall([](void* c) {
+      auto* call = static_cast<Call*>(c);
+      call->result = (*call->f)();
+    }, &call);
+    return call.result;
+  }
+}
+
+// Restores the floating-point status flags of its construction when it ends.
+class FlagsKeeper {
+ public:
+  FlagsKeeper();
+  ~FlagsKeeper();
+  FlagsKeeper(const FlagsKeeper&) = delete;
+  FlagsKeeper& operator=(const FlagsKeeper&) = delete;
+
+ private:
+  std::fexcept_t saved_;
+};
+
+}  // namespace tabulex::mathguard
