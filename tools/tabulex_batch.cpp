@@ -2,9 +2,9 @@
 //
 //   tabulex-batch [--panes] [FILE]
 //
-// The input (FILE or standard input) is translated into key codes as a whole
-// first, so that a bad key name stops the run before any key reaches the
-// engine. The codes then go in one by one through Calculator::PutKey from the
+// The input (FILE or standard input) is read whole and translated twice: the
+// first pass only checks it, so that a bad key name stops the run before any
+// key reaches the engine; the second pass puts the codes one by one through Calculator::PutKey from the
 // main task while CalcTask works on them, exactly as typed keys would; the
 // panes are kept in memory on the headless window system and printed when the
 // engine has ended. Error beeps and key clicks are counted, not played.
@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -98,10 +99,8 @@ struct KeyAction {
   uint8_t value;
 };
 
-struct Translation {
-  std::vector<KeyAction> actions;  // ends with an Esc
-  std::string error;               // empty when the input was good
-};
+// Receives the steps of a translation in order; the last is an Esc.
+using KeySink = std::function<void(KeyAction)>;
 
 std::optional<int> HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -126,11 +125,14 @@ constexpr uint8_t TypedKey(uint8_t c) {
 
 class Translator {
  public:
-  Translator(std::string_view source, std::string_view input) : source_(source), input_(input) {}
+  Translator(std::string_view source, std::string_view input, KeySink sink)
+      : source_(source), input_(input), sink_(std::move(sink)) {}
 
-  Translation Translate() {
+  // The message of the first error, or empty when the input was good. Steps
+  // before an error have gone to the sink already.
+  std::string Translate() {
     const std::string_view input = input_;
-    for (size_t i = 0; i < input.size() && !sawEsc_ && result_.error.empty();) {
+    for (size_t i = 0; i < input.size() && !sawEsc_ && error_.empty();) {
       const uint8_t b = static_cast<uint8_t>(input[i]);
       if (b == '\r' && i + 1 < input.size() && input[i + 1] == '\n') {
         Put(KeyEnter);  // CR LF is one line end
@@ -145,14 +147,14 @@ class Translator {
         ++i;
       }
     }
-    if (result_.error.empty() && !sawEsc_) {
+    if (error_.empty() && !sawEsc_) {
       if (rawPrefixAt_) {
         Fail(*rawPrefixAt_, RawName(*rawPrefixAt_) + " needs a code after it");
       } else {
         Put(KeyEsc);
       }
     }
-    return std::move(result_);
+    return error_;
   }
 
  private:
@@ -181,7 +183,7 @@ class Translator {
         break;
       case NameKind::StatusClick:
         rawPrefixAt_.reset();
-        result_.actions.push_back({KeyAction::Status, key->code});
+        sink_({KeyAction::Status, key->code});
         break;
       default:
         Put(PrefixOf(key->kind));
@@ -206,7 +208,7 @@ class Translator {
       return;
     }
     rawPrefixAt_.reset();
-    result_.actions.push_back({KeyAction::Put, c});
+    sink_({KeyAction::Put, c});
     if (c == KeyEsc) sawEsc_ = true;
   }
 
@@ -215,7 +217,7 @@ class Translator {
   }
 
   void Fail(size_t offset, const std::string& what) {
-    result_.error = source_ + ":" + Where(offset) + ": " + what;
+    error_ = source_ + ":" + Where(offset) + ": " + what;
   }
 
   // "line:column" of a byte offset, both counted from 1.
@@ -232,13 +234,14 @@ class Translator {
 
   std::string source_;
   std::string_view input_;
-  Translation result_;
+  KeySink sink_;
+  std::string error_;
   bool sawEsc_ = false;
   std::optional<size_t> rawPrefixAt_;
 };
 
-Translation TranslateInput(std::string_view source, std::string_view input) {
-  return Translator(source, input).Translate();
+std::string TranslateInput(std::string_view source, std::string_view input, KeySink sink) {
+  return Translator(source, input, std::move(sink)).Translate();
 }
 
 // --- running the engine ----------------------------------------------------------
@@ -250,7 +253,9 @@ struct RunResult {
   uint64_t keyClicks = 0;
 };
 
-RunResult RunEngine(const std::vector<KeyAction>& actions) {
+// The input has been translated once without error; the second translation
+// feeds the engine.
+RunResult RunEngine(std::string_view source, std::string_view input) {
   platform::HeadlessWindowSystem windowSystem;
   std::unique_ptr<platform::HeadlessDialog> dialog =
       windowSystem.CreateHeadlessDialog(resources::MainDialog);
@@ -262,7 +267,7 @@ RunResult RunEngine(const std::vector<KeyAction>& actions) {
   Calculator calc(display, sound, DefaultSettingsFile);
   std::promise<void> ended;
   calc.StartCalcTask([&ended] { ended.set_value(); });
-  for (const KeyAction& a : actions) {
+  TranslateInput(source, input, [&calc](KeyAction a) {
     if (a.kind == KeyAction::Put) {
       calc.PutKey(a.value);
     } else {
@@ -271,7 +276,7 @@ RunResult RunEngine(const std::vector<KeyAction>& actions) {
       KeyBufferWaitIdle(calc.Keys());
       calc.ToggleStatus(a.value);
     }
-  }
+  });
   ended.get_future().wait();
 
   RunResult r;
@@ -426,15 +431,15 @@ int Main(int argc, char** argv) {
     return ExitBadInput;
   }
 
-  Translation t = TranslateInput(source, input);
-  if (!t.error.empty()) {
-    std::fprintf(stderr, "tabulex-batch: %s\n", t.error.c_str());
+  // The whole input is checked before any key is put.
+  const std::string error = TranslateInput(source, input, [](KeyAction) {});
+  if (!error.empty()) {
+    std::fprintf(stderr, "tabulex-batch: %s\n", error.c_str());
     return ExitBadInput;
   }
-  std::string().swap(input);
 
   StartTaskControl();
-  const RunResult r = RunEngine(t.actions);
+  const RunResult r = RunEngine(source, input);
   if (panes) {
     PrintPanes(r);
   } else {
