@@ -1,0 +1,62 @@
+#pragma once
+// Key scripts for the mode tests: menu commands as prefix and code byte, and a
+// fixture that runs one fresh calculator per case of a table.
+
+#include <optional>
+#include <string>
+
+#include "engine/calculator.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace tabulex::test {
+
+inline std::string Command(uint8_t prefix, int code) {
+  return {static_cast<char>(prefix), static_cast<char>(code)};
+}
+inline std::string Fn(int code) { return Command(FunctionPrefix, code); }
+inline std::string PairFn(int code) { return Command(PairFunctionPrefix, code); }
+inline std::string Opt(int code) { return Command(OptionPrefix, code); }
+
+inline const std::string Negate = Fn(0), Sqrt = Fn(1), Sin = Fn(5), Swap = Fn(17);
+inline const std::string Xor = PairFn(0), Polar = PairFn(1), Rect = PairFn(2);
+inline const std::string Algebraic = Opt(1), Rpn = Opt(2), Real = Opt(7), Complex = Opt(8),
+                         Degrees = Opt(9);
+inline const std::string Enter = "\r", Bs = "\b";
+
+// One key script and what it leaves: line 0 (and line 1 when given) as
+// shown, without the blanks of the field, and the number of error beeps.
+struct KeyCase {
+  const char* name;
+  std::string keys;
+  std::string line0;
+  int beeps = 0;
+  std::optional<std::string> line1 = std::nullopt;
+};
+
+class ModeTest : public EngineTest {
+ protected:
+  // Runs keys on a calculator started afresh (no settings file).
+  void RunFresh(const std::string& keys) {
+    display = RecordingDisplay{};
+    sound.errorBeeps = 0;
+    sound.clicks = 0;
+    sound.other = 0;
+    Run(keys);
+  }
+
+  void Check(const KeyCase& c) {
+    SCOPED_TRACE(c.name);
+    RunFresh(c.keys);
+    EXPECT_EQ(Line(0), c.line0);
+    if (c.line1) {
+      EXPECT_EQ(Line(1), *c.line1);
+    }
+    EXPECT_EQ(sound.errorBeeps, c.beeps);
+  }
+
+  void CheckAll(std::initializer_list<KeyCase> cases) {
+    for (const KeyCase& c : cases) Check(c);
+  }
+};
+
+}  // namespace tabulex::test

@@ -1,0 +1,75 @@
+// Operators in both fields, percent, the divisions and the answer to a failed
+// calculation, through algebraic expressions on the whole engine.
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/mode_keys.h"
+
+namespace tabulex::test {
+namespace {
+
+using OperatorsTest = ModeTest;
+
+TEST_F(OperatorsTest, RealField) {
+  CheckAll({
+      {"and", "12&10=", "8"},
+      {"or", "12|3=", "15"},
+      {"and of a negative value", "-1&255=", "255"},
+      {"operands are rounded", "2.6&7=", "3"},
+      {"words clamp", "3000000000&1=", "1"},
+      {"power", "2^.5=", "1.41421356"},
+      {"power of a negative base", "-8^2=", "0", 3},
+      {"power of zero", "0^2=", "0", 3},
+      {"division by zero", "7/0=", "0", 1},
+      {"zero by zero", "0/0=", "0", 1},
+      {"division by minus zero", "7/-0=", "0", 1},
+      {"evaluation goes on after division by zero", "7/0+2=", "2", 1},
+      {"product overflows", "1E200*1E200=", "0", 3},
+      {"quotient overflows", "1E300/1E-300=", "0", 3},
+      {"sum overflows", "1E308+1E308=", "0", 3},
+      {"evaluation goes on after a math error", "1E200*1E200+5=", "5", 3},
+  });
+}
+
+TEST_F(OperatorsTest, ComplexField) {
+  CheckAll({
+      {"sum", Complex + "1,1+2,3=", "3 , 4"},
+      {"product", Complex + "1,2*3,4=", "-5 , 10"},
+      {"quotient", Complex + "1,2/3,4=", "0.44 , 0.08"},
+      {"division by zero", Complex + "1,2/0,0=", "0", 1},
+      {"division by a real divisor", Complex + "4,2/2=", "2 , 1"},
+      {"and part by part", Complex + "12,5&10,3=", "8 , 1"},
+      {"power", Complex + "-1,2^2=", "-3 , -4"},
+      {"power of zero", Complex + "0^0=", "0", 3},
+      {"percent", Complex + "10,10+50%=", "15 , 15"},
+  });
+}
+
+TEST_F(OperatorsTest, RealFieldCarriesImaginaryParts) {
+  const std::string stored = Complex + "3,4S1" + Real;
+  CheckAll({
+      {"sum shows the real part", stored + "M1+1=", "4"},
+      {"sum keeps the imaginary part", stored + "M1+1=" + Complex, "4 , 4"},
+      {"difference keeps it too", stored + "M1-1=" + Complex, "2 , 4"},
+      {"product drops it", stored + "M1+1=*2=" + Complex, "8"},
+  });
+}
+
+TEST_F(OperatorsTest, Percent) {
+  CheckAll({
+      {"added", "200+10%=", "220"},
+      {"as a factor", "200*10%=", "4000"},
+      {"math error", "1E300*1E300%", "0", 3},
+      {"math error, then the pending product", "1E300*1E300%=", "0", 3},
+  });
+}
+
+TEST_F(OperatorsTest, FailedSeparatorLeavesM0Untouched) {
+  RunFresh("9S0" + Polar + "1E200,1E200=");
+  EXPECT_EQ(Line(0), "0");
+  EXPECT_EQ(Trim(display.memory[0]), "9");
+  EXPECT_EQ(sound.errorBeeps, 3);
+}
+
+}  // namespace
+}  // namespace tabulex::test
