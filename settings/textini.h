@@ -1,0 +1,89 @@
+#pragma once
+// The text store: text INI files (settings/textini_reader.h for the format)
+// read whole into memory at the first open, queried and changed in memory, and
+// written back (settings/textini_writeback.h) when the last handle of a changed
+// file is closed.
+//
+// Open files are kept in a registry and shared by name, compared without
+// regard to case and without resolving directories: a second TextIniOpen of
+// "a.tni" or "A.TNI" while the first is open gets the same TextIniFile, and
+// its reference count goes up. A file that was never written to is dropped at
+// its last close without touching the disk.
+//
+// Locks: the registry has one, every open file one of its own. Queries and
+// writes take only the file's lock, so work on different files never waits;
+// opens and closes take the registry's lock first (and a close holds it through
+// the write-back). A second opener of a file that is still being read waits
+// until the reading is done.
+//
+// Names end at their first NUL. In the queries, an empty application stands
+// for the list of all application names, an empty key for the list of the
+// application's key names: each name followed by one NUL, one more NUL at the
+// end. Running out of memory ends the program (these calls are noexcept).
+
+#include <cstdint>
+#include <string_view>
+
+#include "settings/textini_model.h"
+#include "settings/textini_writeback.h"
+#include "support/locks.h"
+
+namespace tabulex {
+
+struct TextIniFile;
+
+// A registry of open files with its temporary-name counter. The program uses
+// the one process-wide store; a test may make a fresh one.
+class TextIniStore {
+ public:
+  TextIniStore();
+  ~TextIniStore();  // only when every file of the store is closed
+  TextIniStore(const TextIniStore&) = delete;
+  TextIniStore& operator=(const TextIniStore&) = delete;
+
+  // The shared file; null when the file cannot be opened (for reading and
+  // writing: others may only read it meanwhile).
+  TextIniFile* Open(std::string_view fileName) noexcept;
+  // A new, empty file, created empty on disk; null when the name exists or
+  // cannot be created. The registry is not searched.
+  TextIniFile* Create(std::string_view fileName) noexcept;
+  // Writes back at the last close after a change. Null does nothing.
+  void Close(TextIniFile* file) noexcept;
+
+  uint32_t OpenFileCount() noexcept;
+
+ private:
+  LockHandle registryLock_ = nullptr;
+  TextIniFile* newest_ = nullptr;  // the registry, newest first
+  TempNameCounter counter_;
+};
+
+TextIniStore& ProcessTextIniStore();
+
+TextIniFile* TextIniOpen(std::string_view fileName) noexcept;    // of the process store
+TextIniFile* TextIniCreate(std::string_view fileName) noexcept;  // of the process store
+// Closes a file of whichever store opened it. Null does nothing.
+void TextIniClose(TextIniFile* file) noexcept;
+
+// Size sets 0 first; false when the item does not exist (or file is null).
+bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
+                      uint32_t& size) noexcept;
+// True when the item exists with exactly size bytes; they are copied into
+// buffer. Otherwise buffer is left untouched.
+bool TextIniQueryData(TextIniFile* file, std::string_view app, std::string_view key, void* buffer,
+                      uint32_t size) noexcept;
+// True when the item exists and is not longer than capacity; it is copied into
+// text, followed by a NUL when it is shorter. Otherwise text is left untouched.
+bool TextIniQueryString(TextIniFile* file, std::string_view app, std::string_view key, char* text,
+                        uint32_t capacity) noexcept;
+// Creates the application and key as needed and replaces the value; the file
+// counts as changed even when the value is the same. Empty names are stored as
+// they are.
+void TextIniWrite(TextIniFile* file, std::string_view app, std::string_view key, const void* buffer,
+                  uint32_t size) noexcept;
+// Removes an application with all its keys (a change when it existed).
+void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept;
+// A copy of the whole model, for tools that show a file.
+TextIniModel TextIniCopyModel(TextIniFile* file) noexcept;
+
+}  // namespace tabulex

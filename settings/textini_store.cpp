@@ -1,0 +1,188 @@
+#include <cstring>
+#include <string>
+
+#include "settings/textini.h"
+#include "settings/textini_lines.h"
+#include "settings/textini_reader.h"
+#include "support/fileops.h"
+
+namespace tabulex {
+
+// One open file: shared by every handle of its name, guarded by its lock.
+struct TextIniFile {
+  TextIniStore* store = nullptr;
+  LockHandle lock = nullptr;
+  uint32_t referenceCount = 1;
+  bool modified = false;
+  TextIniFile* next = nullptr;  // in the registry
+  std::string fileName;         // as passed to the open or create
+  TextIniModel model;
+};
+
+namespace {
+
+std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
+  }
+  return true;
+}
+
+TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName) {
+  auto* file = new TextIniFile;
+  file->store = store;
+  file->fileName = std::string(fileName);
+  CreateLock(file->lock);
+  return file;
+}
+
+void ReadFileInto(FileHandle handle, TextIniModel& model) {
+  IniLineReader lines(RawLinesOfFile(handle));
+  ReadTextIni(lines, model);
+}
+
+}  // namespace
+
+TextIniStore::TextIniStore() { CreateLock(registryLock_); }
+
+TextIniStore::~TextIniStore() { CloseLock(registryLock_); }
+
+TextIniFile* TextIniStore::Open(std::string_view fileName) noexcept {
+  fileName = UpToNul(fileName);
+  Lock(registryLock_);
+  for (TextIniFile* file = newest_; file != nullptr; file = file->next) {
+    if (!SameNameIgnoringCase(file->fileName, fileName)) continue;
+    Lock(file->lock);  // waits while the file is still being read
+    ++file->referenceCount;
+    Unlock(registryLock_);
+    Unlock(file->lock);
+    return file;
+  }
+  const FileHandle handle = OpenFile(fileName, true);
+  if (handle == InvalidHandle) {
+    Unlock(registryLock_);
+    return nullptr;
+  }
+  TextIniFile* file = NewRecord(this, fileName);
+  file->next = newest_;
+  newest_ = file;
+  Lock(file->lock);
+  Unlock(registryLock_);
+  ReadFileInto(handle, file->model);
+  CloseFile(handle);
+  Unlock(file->lock);
+  return file;
+}
+
+TextIniFile* TextIniStore::Create(std::string_view fileName) noexcept {
+  fileName = UpToNul(fileName);
+  const FileHandle handle = CreateFile(fileName);
+  if (handle == InvalidHandle) return nullptr;
+  TextIniFile* file = NewRecord(this, fileName);
+  {
+    LockGuard registry(registryLock_);
+    file->next = newest_;
+    newest_ = file;
+  }
+  CloseFile(handle);  // stays empty on disk until a write-back
+  return file;
+}
+
+void TextIniStore::Close(TextIniFile* file) noexcept {
+  LockGuard registry(registryLock_);
+  if (file == nullptr) return;
+  Lock(file->lock);
+  if (--file->referenceCount > 0) {
+    Unlock(file->lock);
+    return;
+  }
+  if (file->modified) TextIniWriteBack(file->fileName, file->model, counter_);
+  for (TextIniFile** link = &newest_; *link != nullptr; link = &(*link)->next) {
+    if (*link == file) {
+      *link = file->next;
+      break;
+    }
+  }
+  Unlock(file->lock);
+  CloseLock(file->lock);
+  delete file;
+}
+
+uint32_t TextIniStore::OpenFileCount() noexcept {
+  LockGuard registry(registryLock_);
+  uint32_t count = 0;
+  for (TextIniFile* file = newest_; file != nullptr; file = file->next) ++count;
+  return count;
+}
+
+TextIniStore& ProcessTextIniStore() {
+  static auto* store = new TextIniStore;  // lives as long as the process
+  return *store;
+}
+
+TextIniFile* TextIniOpen(std::string_view fileName) noexcept { return ProcessTextIniStore().Open(fileName); }
+
+TextIniFile* TextIniCreate(std::string_view fileName) noexcept {
+  return ProcessTextIniStore().Create(fileName);
+}
+
+void TextIniClose(TextIniFile* file) noexcept {
+  if (file != nullptr) file->store->Close(file);
+}
+
+bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
+                      uint32_t& size) noexcept {
+  size = 0;
+  if (file == nullptr) return false;
+  LockGuard guard(file->lock);
+  return file->model.QuerySize(UpToNul(app), UpToNul(key), size);
+}
+
+bool TextIniQueryData(TextIniFile* file, std::string_view app, std::string_view key, void* buffer,
+                      uint32_t size) noexcept {
+  if (file == nullptr) return false;
+  LockGuard guard(file->lock);
+  std::string value;
+  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() != size) return false;
+  if (size > 0) std::memcpy(buffer, value.data(), size);
+  return true;
+}
+
+bool TextIniQueryString(TextIniFile* file, std::string_view app, std::string_view key, char* text,
+                        uint32_t capacity) noexcept {
+  if (file == nullptr) return false;
+  LockGuard guard(file->lock);
+  std::string value;
+  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() > capacity) return false;
+  if (!value.empty()) std::memcpy(text, value.data(), value.size());
+  if (value.size() < capacity) text[value.size()] = '\0';
+  return true;
+}
+
+void TextIniWrite(TextIniFile* file, std::string_view app, std::string_view key, const void* buffer,
+                  uint32_t size) noexcept {
+  if (file == nullptr) return;
+  LockGuard guard(file->lock);
+  std::string value(size > 0 ? static_cast<const char*>(buffer) : "", size);
+  file->model.Store(UpToNul(app), UpToNul(key), std::move(value));
+  file->modified = true;
+}
+
+void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept {
+  if (file == nullptr) return;
+  LockGuard guard(file->lock);
+  if (file->model.RemoveApp(UpToNul(app))) file->modified = true;
+}
+
+TextIniModel TextIniCopyModel(TextIniFile* file) noexcept {
+  if (file == nullptr) return {};
+  LockGuard guard(file->lock);
+  return file->model;
+}
+
+}  // namespace tabulex

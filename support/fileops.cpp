@@ -1,0 +1,213 @@
+#include "support/fileops.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/file.h"
+#include "support/linereader.h"
+
+namespace tabulex {
+
+namespace {
+
+constexpr uint32_t HandleLimitStep = 32;
+constexpr size_t ReadBlockBytes = 16384;
+constexpr size_t WriteBlockBytes = 65536;
+
+std::string PathOf(std::string_view name) {
+  const auto nul = name.find('\0');
+  return std::string(name.substr(0, nul));
+}
+
+// One open file: its descriptor, the block read last and the bytes written but
+// not yet passed on. Reads and writes may alternate: a write first gives back
+// the unread rest of the block, a read first passes the pending bytes on.
+class OpenFileEntry final : public ByteStream {
+ public:
+  explicit OpenFileEntry(int fd) : fd_(fd) {}
+  ~OpenFileEntry() override { Close(); }
+
+  bool Write(const char* data, size_t size) {
+    if (failed_ || fd_ < 0) return false;
+    if (!DropReadAhead()) return Fail();
+    if (pending_.size() + size > WriteBlockBytes && !Flush()) return false;
+    if (size >= WriteBlockBytes) return platform::WriteDescriptor(fd_, data, size) || Fail();
+    pending_.append(data, size);
+    return true;
+  }
+
+  bool Sync() { return Flush() && (platform::SyncDescriptor(fd_) || Fail()); }
+
+  bool Close() {
+    if (fd_ < 0) return false;
+    const bool flushed = Flush();
+    const bool closed = platform::CloseDescriptor(fd_);
+    fd_ = -1;
+    return flushed && closed;
+  }
+
+ protected:
+  bool Refill() override {
+    if (fd_ < 0 || !Flush()) return false;
+    block_.resize(ReadBlockBytes);
+    const size_t got = platform::ReadDescriptor(fd_, block_.data(), block_.size());
+    next_ = block_.data();
+    end_ = next_ + got;
+    return got > 0;
+  }
+
+ private:
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  bool Flush() {
+    if (failed_) return false;
+    if (pending_.empty()) return true;
+    const bool written = platform::WriteDescriptor(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+    return written || Fail();
+  }
+
+  // Puts the file position back to where the reader stands.
+  bool DropReadAhead() {
+    const auto unread = end_ - next_;
+    next_ = end_ = nullptr;
+    return unread == 0 || platform::SeekDescriptor(fd_, -static_cast<int64_t>(unread));
+  }
+
+  int fd_;
+  bool failed_ = false;
+  std::vector<char> block_;
+  std::string pending_;
+};
+
+// The process's open files by handle. Handles count up and skip the values in
+// use, so a stale handle seldom meets a new file.
+class OpenFileTable {
+ public:
+  FileHandle Add(int fd) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    do {
+      nextHandle_ = nextHandle_ == InvalidHandle - 1 ? 1 : nextHandle_ + 1;
+    } while (entries_.count(nextHandle_) != 0);
+    entries_.emplace(nextHandle_, std::make_shared<OpenFileEntry>(fd));
+    return nextHandle_;
+  }
+
+  std::shared_ptr<OpenFileEntry> Find(FileHandle handle) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = entries_.find(handle);
+    return found == entries_.end() ? nullptr : found->second;
+  }
+
+  std::shared_ptr<OpenFileEntry> Remove(FileHandle handle) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = entries_.find(handle);
+    if (found == entries_.end()) return nullptr;
+    auto entry = std::move(found->second);
+    entries_.erase(found);
+    return entry;
+  }
+
+ private:
+  std::mutex mutex_;
+  FileHandle nextHandle_ = 0;
+  std::unordered_map<FileHandle, std::shared_ptr<OpenFileEntry>> entries_;
+};
+
+OpenFileTable& Files() {
+  static auto* table = new OpenFileTable;  // lives as long as the process
+  return *table;
+}
+
+template <typename OpenCall>
+platform::FileOpenResult RetryWhileOutOfHandles(OpenCall open) {
+  platform::FileOpenResult result = open();
+  while (result.error == platform::FileError::NoFreeHandle &&
+         platform::RaiseOpenFileLimit(HandleLimitStep)) {
+    result = open();
+  }
+  return result;
+}
+
+FileHandle Register(const platform::FileOpenResult& result) {
+  return result.fd < 0 ? InvalidHandle : Files().Add(result.fd);
+}
+
+}  // namespace
+
+FileHandle OpenFile(std::string_view name, bool forWriting) {
+  const std::string path = PathOf(name);
+  return Register(
+      RetryWhileOutOfHandles([&] { return platform::OpenExistingFile(path, forWriting); }));
+}
+
+FileHandle CreateFile(std::string_view name) {
+  const std::string path = PathOf(name);
+  return Register(RetryWhileOutOfHandles([&] { return platform::CreateExclusiveFile(path); }));
+}
+
+FileHandle CreateNewFile(std::string_view name, bool& exists) {
+  const platform::FileOpenResult result = platform::CreateExclusiveFile(PathOf(name));
+  exists = result.error == platform::FileError::Exists;
+  return Register(result);
+}
+
+bool CloseFile(FileHandle handle) {
+  const auto entry = Files().Remove(handle);
+  return entry && entry->Close();
+}
+
+bool FileExists(std::string_view name) {
+  std::string path = PathOf(name);
+  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return !path.empty() && platform::PathExists(path);
+}
+
+bool DeleteFile(std::string_view name) { return platform::UnlinkPath(PathOf(name)); }
+
+void RecreateFile(std::string_view name) {
+  if (FileExists(name)) DeleteFile(name);
+  CloseFile(CreateFile(name));  // closing InvalidHandle fails quietly
+}
+
+bool RenameFile(std::string_view oldName, std::string_view newName) {
+  return platform::MovePath(PathOf(oldName), PathOf(newName));
+}
+
+bool ReplaceFile(std::string_view from, std::string_view to) {
+  return platform::ReplacePath(PathOf(from), PathOf(to));
+}
+
+uint32_t ReadLine(FileHandle handle, char* buffer, uint32_t capacity) {
+  const auto entry = Files().Find(handle);
+  if (entry) return entry->ReadLine(buffer, capacity);
+  MemoryByteStream nothing({});  // an unknown handle reads as an empty file
+  return nothing.ReadLine(buffer, capacity);
+}
+
+bool WriteBytes(FileHandle handle, const void* buffer, uint32_t count) {
+  const auto entry = Files().Find(handle);
+  return entry && entry->Write(static_cast<const char*>(buffer), count);
+}
+
+bool WriteChar(FileHandle handle, char c) { return WriteBytes(handle, &c, 1); }
+
+bool WriteString(FileHandle handle, std::string_view s) {
+  s = s.substr(0, s.find('\0'));
+  return WriteBytes(handle, s.data(), static_cast<uint32_t>(s.size()));
+}
+
+bool WriteLine(FileHandle handle) { return WriteBytes(handle, "\r\n", 2); }
+
+bool SyncFile(FileHandle handle) {
+  const auto entry = Files().Find(handle);
+  return entry && entry->Sync();
+}
+
+}  // namespace tabulex

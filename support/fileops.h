@@ -1,0 +1,74 @@
+#pragma once
+// File operations for the settings store: opens and creates with fixed
+// sharing modes, text lines, buffered writes, and checks, deletes and renames
+// by name. Failures are results only (InvalidHandle, false); nothing is ever
+// shown to the user.
+//
+// A FileHandle is a number in the process's table of open files. Reads and
+// writes go through a buffer per handle: ReadLine costs no system call per
+// byte, and the Write calls collect their bytes until the buffer is full or the
+// handle is synced or closed. A write error is therefore kept with the handle
+// and reported by SyncFile and CloseFile.
+//
+// Modes (see platform/file.h for the Linux mapping):
+//  - OpenFile(name, true) and the creates: read and write, others may read but
+//    not write;
+//  - OpenFile(name, false): read only, others may read and write.
+//
+// When an open or create is refused because the process has no free handle,
+// the handle limit is raised by 32 and the call tried again, as often as that
+// happens and the raise succeeds.
+//
+// File names end at their first NUL. Callers serialise the use of one handle.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tabulex {
+
+using FileHandle = uint32_t;
+constexpr FileHandle InvalidHandle = 4294967295u;
+
+// Opens an existing file; forWriting selects the read-write mode.
+FileHandle OpenFile(std::string_view name, bool forWriting);
+// Creates a new, empty file in read-write mode; fails when the name exists.
+FileHandle CreateFile(std::string_view name);
+// As CreateFile, without the handle-limit retry. On failure exists tells
+// whether the name was taken already (the caller may try another name).
+FileHandle CreateNewFile(std::string_view name, bool& exists);
+// Writes out what the handle still buffers and closes it. False when that or
+// an earlier buffered write failed, or the handle is unknown.
+bool CloseFile(FileHandle handle);
+
+// True when the name is an existing file or directory. One trailing "/" or
+// "\" is removed first.
+bool FileExists(std::string_view name);
+bool DeleteFile(std::string_view name);
+// Deletes the file if it exists, then creates it new and empty and closes it.
+void RecreateFile(std::string_view name);
+// Moves a file to a new name; false when that name exists already.
+bool RenameFile(std::string_view oldName, std::string_view newName);
+// Puts the file from in the place of to in one atomic step, replacing to if it
+// exists; the new name is flushed to disk. False when nothing was changed.
+bool ReplaceFile(std::string_view from, std::string_view to);
+
+// Reads the next text line (see support/linereader.h for the rules): at most
+// capacity characters; CR skipped, LF ends the line, the rest of a longer line
+// dropped; at the end of the file the single character 1A hexadecimal; a NUL
+// after the line only when it is shorter than capacity. A read error looks
+// like the end of the file. Returns the number of characters stored.
+uint32_t ReadLine(FileHandle handle, char* buffer, uint32_t capacity);
+
+// The writes return false when the handle is unknown or has already failed;
+// a failure of the buffered bytes shows at SyncFile or CloseFile.
+bool WriteBytes(FileHandle handle, const void* buffer, uint32_t count);
+bool WriteChar(FileHandle handle, char c);
+// The characters of s up to its first NUL.
+bool WriteString(FileHandle handle, std::string_view s);
+// CR LF.
+bool WriteLine(FileHandle handle);
+// Writes out the buffer and flushes the file to disk; false when any write on
+// the handle so far, or the flush, failed.
+bool SyncFile(FileHandle handle);
+
+}  // namespace tabulex
