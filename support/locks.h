@@ -49,5 +49,7 @@ void Wait(Semaphore s);
 void TimedWait(Semaphore s, int32_t timeoutMs, bool& timedOut);
 // Adds one unit or hands it to the oldest waiter. A null s is fatal.
 void Signal(Semaphore s);
+// Takes one unit if one is available now; never waits. A null s is fatal.
+bool TryWait(Semaphore s);
 
 }  // namespace tabulex

@@ -1,0 +1,34 @@
+#include "platform/event.h"
+
+namespace tabulex::platform {
+
+uint32_t WakeupEvent::Post() {
+  uint32_t now;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    now = ++pending_;
+  }
+  posted_.notify_one();
+  return now;
+}
+
+bool WakeupEvent::Wait(int32_t timeoutMs) {
+  std::unique_lock<std::mutex> hold(mutex_);
+  const auto isPosted = [this] { return pending_ > 0; };
+  if (timeoutMs < 0) {
+    posted_.wait(hold, isPosted);
+  } else if (!posted_.wait_for(hold, std::chrono::milliseconds(timeoutMs), isPosted)) {
+    return true;
+  }
+  pending_ = 0;
+  return false;
+}
+
+uint32_t WakeupEvent::Reset() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const uint32_t cleared = pending_;
+  pending_ = 0;
+  return cleared;
+}
+
+}  // namespace tabulex::platform

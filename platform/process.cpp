@@ -1,0 +1,13 @@
+#include "platform/process.h"
+
+#include <cstdlib>
+
+namespace tabulex::platform {
+
+bool AddExitRoutine(ExitRoutine routine) { return std::atexit(routine) == 0; }
+
+void ExitProcess(int code) { std::exit(code); }
+
+void AbortProcess() { std::abort(); }
+
+}  // namespace tabulex::platform
