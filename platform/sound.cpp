@@ -1,0 +1,111 @@
+#include "platform/sound.h"
+
+#include <alsa/asoundlib.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tabulex::platform {
+namespace {
+
+constexpr const char* DeviceName = "default";
+constexpr unsigned SampleRate = 48000;
+constexpr unsigned DeviceLatencyUs = 250000;  // room for a whole error beep
+constexpr int16_t Amplitude = 9000;           // about a quarter of full scale
+constexpr unsigned RampFrames = SampleRate / 1000;  // 1 ms fade at each end
+
+// ALSA reports its own problems on standard error; a missing sound card is
+// an ordinary state here, so those reports are not wanted.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A square wave at hz for ms, with short fades so that consecutive tones
+// stay apart and no click is added at the edges.
+std::vector<int16_t> SquareTone(uint32_t hz, uint32_t ms) {
+  const std::size_t frames = static_cast<std::size_t>(SampleRate) * ms / 1000;
+  std::vector<int16_t> samples(frames);
+  const std::size_t ramp = std::min<std::size_t>(RampFrames, frames / 4);
+  for (std::size_t i = 0; i < frames; ++i) {
+    const bool high = (2 * static_cast<uint64_t>(i) * hz / SampleRate) % 2 == 0;
+    double gain = 1.0;
+    if (ramp > 0 && i < ramp) gain = static_cast<double>(i) / ramp;
+    if (ramp > 0 && frames - 1 - i < ramp) gain = static_cast<double>(frames - 1 - i) / ramp;
+    samples[i] = static_cast<int16_t>((high ? Amplitude : -Amplitude) * gain);
+  }
+  return samples;
+}
+
+class AlsaSound final : public SoundDevice {
+ public:
+  ~AlsaSound() override {
+    if (pcm_) snd_pcm_close(pcm_);
+  }
+
+  void Beep(uint32_t hz, uint32_t ms) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!EnsureOpen() || hz == 0 || ms == 0) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    Write(SquareTone(hz, ms));
+    // The caller hears the tone as lasting its length: return when it has
+    // played, without waiting for the device's buffer to drain.
+    std::this_thread::sleep_until(end);
+  }
+
+ private:
+  bool EnsureOpen() {
+    if (tried_) return pcm_ != nullptr;
+    tried_ = true;
+    snd_lib_error_set_handler(IgnoreAlsaError);
+    if (snd_pcm_open(&pcm_, DeviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+      pcm_ = nullptr;
+      return false;
+    }
+    if (snd_pcm_nonblock(pcm_, 0) < 0 ||
+        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                           SampleRate, 1, DeviceLatencyUs) < 0 ||
+        !StartOnFirstWrite()) {
+      snd_pcm_close(pcm_);
+      pcm_ = nullptr;
+      return false;
+    }
+    return true;
+  }
+
+  // Playback starts as soon as there is a frame, not when the buffer is
+  // full: a 2 ms click must be heard at once.
+  bool StartOnFirstWrite() {
+    snd_pcm_sw_params_t* sw;
+    snd_pcm_sw_params_alloca(&sw);
+    return snd_pcm_sw_params_current(pcm_, sw) >= 0 &&
+           snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1) >= 0 &&
+           snd_pcm_sw_params(pcm_, sw) >= 0;
+  }
+
+  void Write(const std::vector<int16_t>& samples) {
+    const int16_t* next = samples.data();
+    snd_pcm_uframes_t left = samples.size();
+    int retries = 3;
+    while (left > 0) {
+      const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, next, left);
+      if (n >= 0) {
+        next += n;
+        left -= static_cast<snd_pcm_uframes_t>(n);
+        continue;
+      }
+      // An underrun between tones is normal; anything that cannot be
+      // recovered leaves the tone unplayed.
+      if (--retries < 0 || snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return;
+    }
+  }
+
+  std::mutex mutex_;
+  bool tried_ = false;
+  snd_pcm_t* pcm_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundDevice> OpenSystemSound() { return std::make_unique<AlsaSound>(); }
+
+}  // namespace tabulex::platform
