@@ -214,7 +214,10 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
   double a = z.re;
   double b = z.im;
   if (polar) {
-    mathcore::RectToPolar(a, b);  // a magnitude beyond the double range shows as "*"
+    mathcore::RectToPolar(a, b);
+    // Its sum of squares overflows from about 1.34e154 on, while the
+    // magnitude itself is still a double up to the double range.
+    if (!std::isfinite(a)) a = static_cast<double>(std::hypot(static_cast<long double>(z.re), z.im));
     if (degrees) b = b * 180 / Pi;
   }
   std::array<char, ScratchCapacity> second;

@@ -130,7 +130,12 @@ void KeyBufferUnget(KeyBuffer kb, uint8_t c) {
   if (notFull) Signal(kb->data);
 }
 
-uint32_t KeyBufferFreeSlots(KeyBuffer kb) { return kb->Size() - kb->waiting.load(); }
+uint32_t KeyBufferFreeSlots(KeyBuffer kb) {
+  // The free-slot semaphore's units are what a producer can put before it
+  // waits (negative while it waits).
+  const int32_t units = SemaphoreCount(kb->freeSlots);
+  return units > 0 ? static_cast<uint32_t>(units) : 0;
+}
 
 uint32_t KeyBufferSize(KeyBuffer kb) { return kb->Size(); }
 

@@ -4,9 +4,11 @@
 //
 // KeyBufferPut blocks while the ring is full, KeyBufferGet while it is empty.
 // KeyBufferUnget puts one code back in front and never blocks: when the ring
-// is full it drops the newest waiting code to make room. A producer that must
-// never lose a code therefore keeps one slot free for the consumer's put-back
-// (see KeyBufferFreeSlots).
+// is full it drops the newest waiting code to make room (also when that code
+// is still on its way in: a KeyBufferPut that has claimed the last slot but
+// not stored its code yet then drops it instead of overwriting the put-back).
+// A producer that must never lose a code therefore keeps one slot free for
+// the consumer's put-back (KeyBufferPutKeepingRoom).
 
 #include <cstdint>
 
@@ -24,7 +26,7 @@ void KeyBufferPut(KeyBuffer kb, uint8_t c);
 uint8_t KeyBufferGet(KeyBuffer kb);
 void KeyBufferUnget(KeyBuffer kb, uint8_t c);
 
-// Snapshot of the number of free slots (for feeders that keep one slot of room).
+// Snapshot of the number of characters a producer can put before it waits.
 uint32_t KeyBufferFreeSlots(KeyBuffer kb);
 uint32_t KeyBufferSize(KeyBuffer kb);
 
@@ -33,8 +35,10 @@ uint32_t KeyBufferSize(KeyBuffer kb);
 namespace tabulex {
 
 // Producer side for feeders that must never lose a code: waits until at least
-// two slots are free (one for c, one kept for the consumer's put-back; a
-// buffer of size 1 only needs its one slot), then puts c.
+// two slots are free (one for c, one kept for the consumer's put-back), then
+// puts c. A buffer of size 1 has no slot to keep, so there it waits until the
+// buffer is empty and the consumer waits in KeyBufferGet, which it cannot do
+// between a Get and its put-back. It waits on a condition, never by polling.
 void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c);
 
 // Waits until every code put so far has been taken and the consumer is

@@ -167,6 +167,14 @@ bool TryWait(Semaphore s) {
   return taken;
 }
 
+int32_t SemaphoreCount(Semaphore s) {
+  if (!s) FatalError("Count of nonexistent semaphore");
+  Lock(s->lock);
+  const int32_t count = s->count;
+  Unlock(s->lock);
+  return count;
+}
+
 void Signal(Semaphore s) {
   if (!s) FatalError("Signal on nonexistent semaphore");
   for (;;) {

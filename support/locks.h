@@ -51,5 +51,7 @@ void TimedWait(Semaphore s, int32_t timeoutMs, bool& timedOut);
 void Signal(Semaphore s);
 // Takes one unit if one is available now; never waits. A null s is fatal.
 bool TryWait(Semaphore s);
+// Snapshot of the count: units when >= 0, -(tasks queued) when negative.
+int32_t SemaphoreCount(Semaphore s);
 
 }  // namespace tabulex

@@ -73,10 +73,9 @@ std::string CutName(std::string_view name) {
   return std::string(name.substr(0, TaskNameChars - 1));
 }
 
-// urgency -> class and level -> nice offset (see tasks.h, platform/thread.h).
 int NiceOffsetForUrgency(int urgency) {
-  const int v = std::clamp(urgency + 64, 32, 159);
-  return platform::NiceOffsetFor(v / 32, v % 32);
+  const TaskPriority p = PriorityForUrgency(urgency);
+  return platform::NiceOffsetFor(p.priorityClass, p.level);
 }
 
 void EndTask() {
@@ -143,6 +142,12 @@ bool CreateTask(TaskProc proc, int urgency, std::string_view name) {
     throw;
   }
   return true;
+}
+
+TaskPriority PriorityForUrgency(int urgency) {
+  const int v = std::clamp(urgency, -1000, 1000) + 64;
+  const int limited = std::clamp(v, 32, 159);
+  return {limited / 32, limited % 32};
 }
 
 uint32_t CurrentTaskId() { return platform::CurrentThreadId(); }

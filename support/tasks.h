@@ -46,6 +46,13 @@ void StartTaskControl();
 // regular level 15: the process's normal priority.
 bool CreateTask(TaskProc proc, int urgency, std::string_view name);
 
+struct TaskPriority {
+  int priorityClass;
+  int level;
+  bool operator==(const TaskPriority&) const = default;
+};
+TaskPriority PriorityForUrgency(int urgency);
+
 // The platform's id of the calling thread (a task or not).
 uint32_t CurrentTaskId();
 uint32_t TaskCount();

@@ -1,0 +1,10 @@
+# The function library and value formatting: pure functions, no engine task.
+tabulex_add_test(mathlib_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mathlib_test.cpp
+  LIBS tabulex_engine
+  LABELS unit)
+
+tabulex_add_test(format_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/format_test.cpp
+  LIBS tabulex_engine
+  LABELS unit)
