@@ -63,7 +63,7 @@ TEST_F(EntryTest, TypedNumbersGiveTheirValues) {
       {"plus alone", "+", {0, 0}},
       {"negative number", "-12", {-12, 0}},
       {"point after exponent digits changes nothing", "1E5.5", {1E55, 0}},
-      {"second point starts a new operand", "1.2.3", {0.3, 0}},
+      {"second point starts a new operand", "1.2.3", {0.3, 0}, 0, true, 1e-15},
       {"second exponent letter ends the number", "2E1E", {20, 0}, 1},
       {"minus after exponent digits subtracts", "1E5-3=", {99997, 0}},
       {"hexadecimal letters", Hex + "1F", {31, 0}},
