@@ -47,8 +47,9 @@ class TextIniStore {
   // A new, empty file, created empty on disk; null when the name exists or
   // cannot be created. The registry is not searched.
   TextIniFile* Create(std::string_view fileName) noexcept;
-  // Writes back at the last close after a change. Null does nothing.
-  void Close(TextIniFile* file) noexcept;
+  // Writes back at the last close after a change. Null does nothing. False
+  // only when a write-back was due and left the file on disk as it was.
+  bool Close(TextIniFile* file) noexcept;
 
   uint32_t OpenFileCount() noexcept;
 
@@ -62,8 +63,9 @@ TextIniStore& ProcessTextIniStore();
 
 TextIniFile* TextIniOpen(std::string_view fileName) noexcept;    // of the process store
 TextIniFile* TextIniCreate(std::string_view fileName) noexcept;  // of the process store
-// Closes a file of whichever store opened it. Null does nothing.
-void TextIniClose(TextIniFile* file) noexcept;
+// Closes a file of whichever store opened it. Null does nothing. False only
+// when a write-back was due and failed (the file on disk is then unchanged).
+bool TextIniClose(TextIniFile* file) noexcept;
 
 // Size sets 0 first; false when the item does not exist (or file is null).
 bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,

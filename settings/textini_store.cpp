@@ -93,15 +93,15 @@ TextIniFile* TextIniStore::Create(std::string_view fileName) noexcept {
   return file;
 }
 
-void TextIniStore::Close(TextIniFile* file) noexcept {
+bool TextIniStore::Close(TextIniFile* file) noexcept {
   LockGuard registry(registryLock_);
-  if (file == nullptr) return;
+  if (file == nullptr) return true;
   Lock(file->lock);
   if (--file->referenceCount > 0) {
     Unlock(file->lock);
-    return;
+    return true;
   }
-  if (file->modified) TextIniWriteBack(file->fileName, file->model, counter_);
+  const bool written = !file->modified || TextIniWriteBack(file->fileName, file->model, counter_);
   for (TextIniFile** link = &newest_; *link != nullptr; link = &(*link)->next) {
     if (*link == file) {
       *link = file->next;
@@ -111,6 +111,7 @@ void TextIniStore::Close(TextIniFile* file) noexcept {
   Unlock(file->lock);
   CloseLock(file->lock);
   delete file;
+  return written;
 }
 
 uint32_t TextIniStore::OpenFileCount() noexcept {
@@ -131,9 +132,7 @@ TextIniFile* TextIniCreate(std::string_view fileName) noexcept {
   return ProcessTextIniStore().Create(fileName);
 }
 
-void TextIniClose(TextIniFile* file) noexcept {
-  if (file != nullptr) file->store->Close(file);
-}
+bool TextIniClose(TextIniFile* file) noexcept { return file == nullptr || file->store->Close(file); }
 
 bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
                       uint32_t& size) noexcept {

@@ -1,5 +1,7 @@
 #include "settings/textini_writeback.h"
 
+#include <algorithm>
+
 #include "settings/textini_format.h"
 #include "settings/textini_writer.h"
 #include "support/fileops.h"
@@ -30,8 +32,10 @@ FileHandle CreateTempFile(const std::string& stem, TempNameCounter& counter, std
 
 }  // namespace
 
-TempNameCounter::TempNameCounter() {
+TempNameCounter::TempNameCounter(std::string_view start) {
   digits_.fill('0');
+  start = start.substr(0, digits_.size());
+  std::copy(start.begin(), start.end(), digits_.end() - start.size());
   CreateLock(lock_);
 }
 

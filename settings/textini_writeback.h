@@ -26,7 +26,8 @@ namespace tabulex {
 // guarded by a lock of its own.
 class TempNameCounter {
  public:
-  TempNameCounter();
+  // start: eight base-36 characters (a test may start elsewhere).
+  explicit TempNameCounter(std::string_view start = "00000000");
   ~TempNameCounter();
   TempNameCounter(const TempNameCounter&) = delete;
   TempNameCounter& operator=(const TempNameCounter&) = delete;

@@ -1,0 +1,289 @@
+#include "support/fileops.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/linereader.h"
+#include "tests/support/temp_dir.h"
+
+namespace tabulex {
+namespace {
+
+using testing::ReadBytesOf;
+using testing::TempDir;
+using testing::WriteBytesTo;
+
+const std::string Eof(1, '\x1A');
+
+// One ReadLine result: the characters stored, and whether a NUL followed.
+struct Line {
+  std::string text;
+  bool terminated;
+  bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+  return out << '"' << line.text << '"' << (line.terminated ? "+NUL" : "");
+}
+
+template <typename Reader>
+std::vector<Line> ReadLines(Reader read, uint32_t capacity, size_t count) {
+  std::vector<Line> lines;
+  for (size_t i = 0; i < count; ++i) {
+    std::string buffer(capacity + 1, '#');  // '#' past the capacity: never written
+    const uint32_t stored = read(buffer.data(), capacity);
+    EXPECT_EQ(buffer[capacity], '#');
+    const bool terminated = stored < capacity && buffer[stored] == '\0';
+    lines.push_back({buffer.substr(0, stored), terminated});
+  }
+  return lines;
+}
+
+struct ReadLineCase {
+  const char* name;
+  std::string bytes;
+  uint32_t capacity;
+  std::vector<Line> expected;  // then the end-of-file mark for good
+};
+
+const std::vector<ReadLineCase>& ReadLineCases() {
+  static const std::vector<ReadLineCase> cases = {
+      {"crlf_then_last_line_without_lf", "ab\r\ncd", 10, {{"ab", true}, {"cd", true}}},
+      {"long_line_cut_without_nul", std::string(300, 'x') + "\nnext\n", 256,
+       {{std::string(256, 'x'), false}, {"next", true}}},
+      {"line_that_fills_buffer_exactly", "abc\n", 3, {{"abc", false}}},
+      {"empty_line_is_not_end", "\r\n\n", 5, {{"", true}, {"", true}}},
+      {"cr_dropped_anywhere", "a\rb\r\r\nc\r", 5, {{"ab", true}, {"c", true}}},
+      {"empty_file", "", 5, {}},
+      {"only_cr_before_end", "\r\r", 5, {}},
+      {"nul_is_an_ordinary_byte", std::string("a\0b\n", 4), 5, {{std::string("a\0b", 3), true}}},
+  };
+  return cases;
+}
+
+TEST(ReadLine, FollowsTheLineRulesFromMemoryAndFromFiles) {
+  TempDir dir;
+  for (const ReadLineCase& c : ReadLineCases()) {
+    SCOPED_TRACE(c.name);
+    std::vector<Line> expected = c.expected;
+    expected.insert(expected.end(), 3, Line{Eof, c.capacity > 1});
+
+    MemoryByteStream memory(c.bytes);
+    auto fromMemory = [&](char* b, uint32_t n) { return memory.ReadLine(b, n); };
+    EXPECT_EQ(ReadLines(fromMemory, c.capacity, expected.size()), expected);
+
+    const std::string path = dir / c.name;
+    WriteBytesTo(path, c.bytes);
+    const FileHandle handle = OpenFile(path, false);
+    ASSERT_NE(handle, InvalidHandle);
+    auto fromFile = [&](char* b, uint32_t n) { return ReadLine(handle, b, n); };
+    EXPECT_EQ(ReadLines(fromFile, c.capacity, expected.size()), expected);
+    EXPECT_TRUE(CloseFile(handle));
+  }
+}
+
+TEST(ReadLine, LargeFileReadsAsInMemoryAcrossBlockBoundaries) {
+  std::mt19937 random(7);
+  std::string bytes;
+  while (bytes.size() < 200000) {
+    const size_t length = random() % 3 == 0 ? random() % 40000 : random() % 80;
+    for (size_t i = 0; i < length; ++i) bytes += "ab\rc"[random() % 4];
+    bytes += '\n';
+  }
+  TempDir dir;
+  WriteBytesTo(dir / "big", bytes);
+  const FileHandle handle = OpenFile(dir / "big", false);
+  MemoryByteStream memory(bytes);
+  for (;;) {
+    char fromFile[513], fromMemory[513];
+    const uint32_t n = ReadLine(handle, fromFile, 512);
+    ASSERT_EQ(n, memory.ReadLine(fromMemory, 512));
+    ASSERT_EQ(std::string(fromFile, n), std::string(fromMemory, n));
+    if (n == 1 && fromFile[0] == '\x1A') break;
+  }
+  CloseFile(handle);
+}
+
+TEST(FileOps, OpensAndCreatesOnlyWhatTheModeAllows) {
+  TempDir dir;
+  const std::string existing = dir / "existing";
+  WriteBytesTo(existing, "x");
+  bool exists = false;
+
+  EXPECT_EQ(OpenFile(dir / "missing", false), InvalidHandle);
+  EXPECT_EQ(OpenFile(dir / "missing", true), InvalidHandle);
+  EXPECT_FALSE(FileExists(dir / "missing"));
+  EXPECT_EQ(CreateFile(existing), InvalidHandle);
+  EXPECT_EQ(CreateNewFile(existing, exists), InvalidHandle);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(CreateNewFile(dir / "no-dir/file", exists), InvalidHandle);
+  EXPECT_FALSE(exists);
+
+  const FileHandle created = CreateNewFile(dir / "new", exists);
+  ASSERT_NE(created, InvalidHandle);
+  EXPECT_TRUE(CloseFile(created));
+  EXPECT_EQ(ReadBytesOf(dir / "new"), "");
+  EXPECT_FALSE(CloseFile(created)) << "a closed handle is no longer known";
+}
+
+TEST(FileOps, ReadWriteOpenLetsOthersReadButNotWrite) {
+  TempDir dir;
+  const std::string path = dir / "shared";
+  WriteBytesTo(path, "data");
+  const FileHandle writer = OpenFile(path, true);
+  ASSERT_NE(writer, InvalidHandle);
+  EXPECT_EQ(OpenFile(path, true), InvalidHandle);
+  const FileHandle reader = OpenFile(path, false);
+  EXPECT_NE(reader, InvalidHandle);
+  CloseFile(reader);
+  CloseFile(writer);
+  const FileHandle again = OpenFile(path, true);
+  EXPECT_NE(again, InvalidHandle);
+  CloseFile(again);
+}
+
+TEST(FileOps, FileExistsDropsOneTrailingSeparator) {
+  TempDir dir;
+  WriteBytesTo(dir / "file", "");
+  std::filesystem::create_directory(dir.Path() / "sub");
+  const struct {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {dir / "file", true},
+      {dir / "file/", true},
+      {dir / "sub", true},
+      {dir / "sub/", true},
+      {dir / "sub\\", true},
+      {dir / "missing/", false},
+      {std::string(dir / "file") + std::string("\0junk", 5), true},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+}
+
+TEST(FileOps, DeleteRecreateRenameAndReplace) {
+  TempDir dir;
+  const std::string a = dir / "a", b = dir / "b";
+  WriteBytesTo(a, "old");
+  RecreateFile(a);
+  EXPECT_EQ(ReadBytesOf(a), "");
+  RecreateFile(dir / "fresh");
+  EXPECT_TRUE(FileExists(dir / "fresh"));
+
+  WriteBytesTo(a, "A");
+  WriteBytesTo(b, "B");
+  EXPECT_FALSE(RenameFile(a, b)) << "a rename never replaces a file";
+  EXPECT_EQ(ReadBytesOf(b), "B");
+  EXPECT_TRUE(ReplaceFile(a, b));
+  EXPECT_FALSE(FileExists(a));
+  EXPECT_EQ(ReadBytesOf(b), "A");
+  EXPECT_TRUE(RenameFile(b, a));
+  EXPECT_EQ(ReadBytesOf(a), "A");
+  EXPECT_FALSE(ReplaceFile(b, a)) << "b is gone";
+
+  EXPECT_TRUE(DeleteFile(a));
+  EXPECT_FALSE(DeleteFile(a));
+  std::filesystem::create_directory(dir.Path() / "sub");
+  EXPECT_FALSE(DeleteFile(dir / "sub"));
+}
+
+TEST(FileOps, WritesReachTheFileInOrder) {
+  TempDir dir;
+  const FileHandle handle = CreateFile(dir / "out");
+  ASSERT_NE(handle, InvalidHandle);
+  EXPECT_TRUE(WriteString(handle, std::string_view("ab\0cd", 5)));
+  EXPECT_TRUE(WriteChar(handle, '!'));
+  EXPECT_TRUE(WriteLine(handle));
+  const std::string big(100000, 'z');  // larger than the write buffer
+  EXPECT_TRUE(WriteBytes(handle, big.data(), static_cast<uint32_t>(big.size())));
+  EXPECT_TRUE(WriteBytes(handle, "end", 3));
+  EXPECT_TRUE(SyncFile(handle));
+  EXPECT_TRUE(CloseFile(handle));
+  EXPECT_EQ(ReadBytesOf(dir / "out"), "ab!\r\n" + big + "end");
+}
+
+TEST(FileOps, AWriteAfterAReadContinuesWhereTheReaderStands) {
+  TempDir dir;
+  WriteBytesTo(dir / "f", "line1\nline2\n");
+  const FileHandle handle = OpenFile(dir / "f", true);
+  char line[16];
+  ReadLine(handle, line, sizeof line);
+  EXPECT_STREQ(line, "line1");
+  WriteChar(handle, 'X');
+  ReadLine(handle, line, sizeof line);
+  EXPECT_STREQ(line, "ine2") << "the read sees the write";
+  EXPECT_TRUE(CloseFile(handle));
+  EXPECT_EQ(ReadBytesOf(dir / "f"), "line1\nXine2\n");
+}
+
+TEST(FileOps, WriteFailuresShowAtSyncAndClose) {
+  TempDir dir;
+  WriteBytesTo(dir / "f", "x");
+  const FileHandle readOnly = OpenFile(dir / "f", false);
+  EXPECT_TRUE(WriteBytes(readOnly, "abc", 3)) << "buffered";
+  EXPECT_FALSE(SyncFile(readOnly));
+  EXPECT_FALSE(WriteBytes(readOnly, "abc", 3)) << "the handle has failed";
+  EXPECT_FALSE(CloseFile(readOnly));
+
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const FileHandle full = OpenFile("/dev/full", true);
+  ASSERT_NE(full, InvalidHandle);
+  WriteBytes(full, "abc", 3);
+  EXPECT_FALSE(CloseFile(full));
+}
+
+// Restores the process's descriptor limit at the end of a test.
+class DescriptorLimit {
+ public:
+  DescriptorLimit() { getrlimit(RLIMIT_NOFILE, &saved_); }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  static rlim_t Current() {
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+  }
+  // Lowers the soft limit to the lowest free descriptor: no open succeeds.
+  static rlim_t Exhaust() {
+    const int lowest = dup(0);
+    close(lowest);
+    rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowest);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    return limit.rlim_cur;
+  }
+
+ private:
+  rlimit saved_;
+};
+
+TEST(FileOps, OpenAndCreateRaiseTheHandleLimitWhenOutOfHandles) {
+  TempDir dir;
+  WriteBytesTo(dir / "f", "x");
+  DescriptorLimit restore;
+
+  rlim_t limit = DescriptorLimit::Exhaust();
+  bool exists = true;
+  EXPECT_EQ(CreateNewFile(dir / "n", exists), InvalidHandle) << "no retry";
+  EXPECT_FALSE(exists);
+  const FileHandle opened = OpenFile(dir / "f", false);
+  EXPECT_NE(opened, InvalidHandle);
+  EXPECT_EQ(DescriptorLimit::Current(), limit + 32);
+  CloseFile(opened);
+
+  limit = DescriptorLimit::Exhaust();
+  const FileHandle created = CreateFile(dir / "c");
+  EXPECT_NE(created, InvalidHandle);
+  EXPECT_EQ(DescriptorLimit::Current(), limit + 32);
+  CloseFile(created);
+}
+
+}  // namespace
+}  // namespace tabulex

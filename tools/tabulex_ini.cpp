@@ -1,0 +1,215 @@
+// tabulex-ini: shows and changes a text INI settings file through the text
+// store itself (the same reader, writer, format file and safe write-back as
+// the calculator's settings).
+//
+//   tabulex-ini FILE COMMAND [ARGS] [COMMAND [ARGS]]...
+//
+// The commands run in order on one open handle of FILE, taken exactly as
+// given; the handle is closed at the end, which writes the file back if a
+// command changed it. Exit status: 0 done; 1 a get or size found nothing;
+// 2 usage error, or the file could not be opened, created or written.
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/textini.h"
+#include "support/fileops.h"
+
+namespace {
+
+using namespace tabulex;
+
+constexpr int ExitDone = 0;
+constexpr int ExitNotFound = 1;
+constexpr int ExitFailure = 2;
+
+constexpr const char* Usage =
+    "usage: tabulex-ini FILE COMMAND [ARGS] [COMMAND [ARGS]]...\n"
+    "\n"
+    "Shows and changes the text INI settings file FILE. The commands run in order\n"
+    "and the file is written back at the end if one of them changed it.\n"
+    "\n"
+    "  dump                     every application and key: APP<TAB>KEY<TAB>HEX,\n"
+    "                           or APP alone for an application without keys\n"
+    "  get APP KEY              the value's bytes, as they are; an empty APP or KEY\n"
+    "                           gives the list of names, each followed by a NUL\n"
+    "  size APP KEY             the value's size in bytes\n"
+    "  set APP KEY HEX          the value becomes the bytes HEX (pairs of hex digits;\n"
+    "                           an empty HEX gives an empty value)\n"
+    "  set-text APP KEY TEXT    the value becomes the characters of TEXT, no NUL\n"
+    "\n"
+    "FILE is created when it does not exist and a command writes.\n"
+    "Exit status: 0 done, 1 get or size found nothing, 2 usage error or file error.\n";
+
+enum class CommandKind { Dump, Get, Size, Set, SetText };
+
+struct Command {
+  CommandKind kind;
+  std::string app;
+  std::string key;
+  std::string value;  // the bytes to store
+};
+
+struct CommandSpec {
+  std::string_view name;
+  CommandKind kind;
+  int arguments;
+};
+
+constexpr CommandSpec Commands[] = {
+    {"dump", CommandKind::Dump, 0},
+    {"get", CommandKind::Get, 2},
+    {"size", CommandKind::Size, 2},
+    {"set", CommandKind::Set, 3},
+    {"set-text", CommandKind::SetText, 3},
+};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> DecodeHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexValue(hex[i]);
+    const int low = HexValue(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes.push_back(static_cast<char>(high << 4 | low));
+  }
+  return bytes;
+}
+
+std::string EncodeHex(std::string_view bytes) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    hex += Digits[byte >> 4];
+    hex += Digits[byte & 0xF];
+  }
+  return hex;
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "tabulex-ini: %s\n%s", message.c_str(), Usage);
+  return ExitFailure;
+}
+
+// Parses the commands after FILE; an error message when they are not valid.
+std::optional<std::string> ParseCommands(int argc, char** argv, std::vector<Command>& commands) {
+  for (int i = 2; i < argc;) {
+    const std::string_view name = argv[i++];
+    const CommandSpec* spec = nullptr;
+    for (const CommandSpec& candidate : Commands) {
+      if (candidate.name == name) spec = &candidate;
+    }
+    if (spec == nullptr) return "unknown command '" + std::string(name) + "'";
+    if (argc - i < spec->arguments) return "'" + std::string(name) + "' needs more arguments";
+    Command command{spec->kind, {}, {}, {}};
+    if (spec->arguments >= 2) {
+      command.app = argv[i];
+      command.key = argv[i + 1];
+    }
+    if (spec->kind == CommandKind::SetText) command.value = argv[i + 2];
+    if (spec->kind == CommandKind::Set) {
+      const auto bytes = DecodeHex(argv[i + 2]);
+      if (!bytes) return "'" + std::string(argv[i + 2]) + "' is not a string of hex byte pairs";
+      command.value = *bytes;
+    }
+    i += spec->arguments;
+    commands.push_back(std::move(command));
+  }
+  if (commands.empty()) return std::string("no command given");
+  return std::nullopt;
+}
+
+bool Writes(const std::vector<Command>& commands) {
+  for (const Command& command : commands) {
+    if (command.kind == CommandKind::Set || command.kind == CommandKind::SetText) return true;
+  }
+  return false;
+}
+
+void Dump(TextIniFile* file) {
+  const TextIniModel model = TextIniCopyModel(file);
+  for (const auto& [app, entry] : model.Apps()) {
+    if (entry.keys.empty()) std::printf("%s\n", app.c_str());
+    for (const auto& [key, value] : entry.keys) {
+      std::printf("%s\t%s\t%s\n", app.c_str(), key.c_str(), EncodeHex(value.value).c_str());
+    }
+  }
+}
+
+// A get or size; false when the item does not exist.
+bool Query(TextIniFile* file, const Command& command) {
+  uint32_t size = 0;
+  if (!TextIniQuerySize(file, command.app, command.key, size)) return false;
+  if (command.kind == CommandKind::Size) {
+    std::printf("%u\n", static_cast<unsigned>(size));
+    return true;
+  }
+  std::string bytes(size, '\0');
+  if (!TextIniQueryData(file, command.app, command.key, bytes.data(), size)) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  return true;
+}
+
+// Runs the commands in order; the exit status.
+int Run(TextIniFile* file, const std::vector<Command>& commands) {
+  int status = ExitDone;
+  for (const Command& command : commands) {
+    switch (command.kind) {
+      case CommandKind::Dump:
+        Dump(file);
+        break;
+      case CommandKind::Get:
+      case CommandKind::Size:
+        if (!Query(file, command)) status = ExitNotFound;
+        break;
+      case CommandKind::Set:
+      case CommandKind::SetText:
+        TextIniWrite(file, command.app, command.key, command.value.data(),
+                     static_cast<uint32_t>(command.value.size()));
+        break;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(Usage, stdout);
+    return ExitDone;
+  }
+  if (argc < 2) return UsageError("no file given");
+  std::vector<Command> commands;
+  if (const auto error = ParseCommands(argc, argv, commands)) return UsageError(*error);
+
+  const std::string fileName = argv[1];
+  TextIniFile* file = TextIniOpen(fileName);
+  if (file == nullptr && Writes(commands) && !FileExists(fileName)) file = TextIniCreate(fileName);
+  if (file == nullptr) {
+    const char* reason = FileExists(fileName) ? "it cannot be opened for reading and writing"
+                         : Writes(commands)   ? "it does not exist and cannot be created"
+                                              : "no such file";
+    std::fprintf(stderr, "tabulex-ini: cannot open %s: %s\n", fileName.c_str(), reason);
+    return ExitFailure;
+  }
+  const int status = Run(file, commands);
+  std::fflush(stdout);
+  if (!TextIniClose(file)) {
+    std::fprintf(stderr, "tabulex-ini: cannot write %s; it is left as it was\n", fileName.c_str());
+    return ExitFailure;
+  }
+  return status;
+}
