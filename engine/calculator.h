@@ -101,7 +101,9 @@ class Calculator {
 
   // --- window side -------------------------------------------------------
   // Starts CalcTask (urgency 15, name "Tabulex"); onDone is called from
-  // CalcTask after the settings are saved (the WM_CALCDONE post).
+  // CalcTask after the settings are saved (the WM_CALCDONE post), as its last
+  // action on this calculator, so the owner may destroy it from then on.
+  // When no task can be started: one ErrorBeep and onDone at once, from here.
   void StartCalcTask(std::function<void()> onDone);
   // Puts one code (never taking the slot kept for a put-back), then clicks
   // when keyClick is set.
