@@ -13,12 +13,15 @@ namespace tabulex {
 
 // Writes x right-aligned in text[0 .. width-1] and a NUL at text[width] when
 // that is inside capacity. A width above capacity is cut to capacity; width 0
-// writes nothing. A value that does not fit fills the field with '*'.
+// writes nothing. A value that does not fit fills the field with '*', and so
+// do infinities, NaN and bases outside 2..36. Formatting leaves the caller's
+// floating-point flags as they were and never raises MathError.
 void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t width);
 
 // Writes both parts in 2 * width + 3 characters and a NUL (capacity must hold
-// them): "re , im" or, with polar, "magnitude < angle"; a zero second part
-// and its separator are left out.
+// them; a smaller capacity cuts the text): "re , im" or, with polar,
+// "magnitude < angle"; a zero second part and its separator are left out.
+// Widths above 1024 are cut to 1024.
 void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
                    size_t capacity, uint32_t width);
 

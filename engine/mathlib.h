@@ -7,6 +7,12 @@
 // flags: RunGuarded clears the flags, runs the computation and raises MathError
 // when invalid-operation, division-by-zero or overflow was flagged. Underflow
 // and inexact results are silent. The engine always catches MathError.
+// RunGuarded nests: an inner guard keeps the flags raised before it, so it
+// neither hides an outer computation's error nor adds a caught one to it.
+// The functions below that can fail guard themselves; the routines in the
+// tables report overflow only through the flags (run them under RunGuarded).
+//
+// sin, cos and tan reduce every argument exactly, 2^63 and beyond included.
 
 #include <array>
 #include <cstdint>
@@ -72,7 +78,7 @@ double Complement(double x);       // 4294967295 - ToWord(x)
 double IntPower(double x, uint32_t n);
 double RealPower(double x, double y);                  // MathError for x <= 0
 ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
-void RectToPolar(double& a, double& b);  // (x, y) -> (r, theta), theta in (-pi/2, 3pi/2]
+void RectToPolar(double& a, double& b);  // (x, y) -> (r, theta), theta in [-pi/2, 3pi/2]
 void PolarToRect(double& a, double& b);  // (r, theta) -> (x, y)
 
 }  // namespace tabulex
