@@ -127,7 +127,7 @@ TEST(ApplyFunctionTest, RealField) {
   }
 }
 
-TEST(ApplyFunctionTest, ComplexFieldSpecialValues) {
+TEST(ApplyFunctionTest, ComplexFieldEdgeValues) {
   struct Case {
     int code;
     ComplexValue z;
