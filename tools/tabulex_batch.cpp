@@ -352,23 +352,25 @@ void PrintHelp() {
       "           and key clicks counted\n"
       "  --help   print this help\n"
       "\n"
-      "Input: every byte is a typed key (o, v and w are refused by the calculator\n"
-      "as typed keys), a line end is Enter, and {NAME} is a named key or command:\n");
+      "Input: every byte is a typed key (a typed o, v or w is the invalid key\n"
+      "0xFF, as in the window), a line end (LF or CR LF) is Enter, and {NAME}\n"
+      "is a named key or command:\n");
   NameKind kind = NameKind::Function;
   const char* headings[] = {"  functions:    ", "  pair:         ", "  options:      ",
                             "  keys:         ", "  status click: "};
+  // One heading per kind of name, the names after it, wrapped before 78 columns.
   std::string line;
   for (const KeyName& k : KeyNames) {
     if (line.empty() || k.kind != kind) {
       if (!line.empty()) std::printf("%s\n", line.c_str());
       kind = k.kind;
       line = headings[static_cast<int>(kind)];
-    } else if (line.size() + k.name.size() > 76) {
+    } else if (line.size() + 1 + k.name.size() > 78) {
       std::printf("%s\n", line.c_str());
-      line = "                ";
+      line = std::string(16, ' ');
     }
+    if (line.back() != ' ') line += ' ';
     line += k.name;
-    line += ' ';
   }
   std::printf("%s\n", line.c_str());
   std::printf(
