@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,12 +48,15 @@ Figures RunStream(const std::string& keys, const std::filesystem::path& settings
   platform::CountingSound sound;
   Calculator calc(display, sound, settings.string());
 
-  std::promise<void> ended;
+  // CalcTask may still be inside set_value when the wait below returns, so
+  // the promise lives as long as the callback that holds it.
+  auto ended = std::make_shared<std::promise<void>>();
+  std::future<void> end = ended->get_future();
   const auto start = std::chrono::steady_clock::now();
-  calc.StartCalcTask([&ended] { ended.set_value(); });
+  calc.StartCalcTask([ended] { ended->set_value(); });
   for (char k : keys) calc.PutKey(static_cast<uint8_t>(k));
   calc.PutKey(KeyEsc);
-  ended.get_future().wait();
+  end.wait();
   const auto stop = std::chrono::steady_clock::now();
   return {std::chrono::duration<double>(stop - start).count(), sound.ErrorBeeps(),
           dialog->Find(110)->Text()};

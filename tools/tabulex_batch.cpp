@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,8 +266,11 @@ RunResult RunEngine(std::string_view source, std::string_view input) {
   platform::CountingSound sound;
 
   Calculator calc(display, sound, DefaultSettingsFile);
-  std::promise<void> ended;
-  calc.StartCalcTask([&ended] { ended.set_value(); });
+  // CalcTask may still be inside set_value when the wait below returns, so
+  // the promise lives as long as the callback that holds it.
+  auto ended = std::make_shared<std::promise<void>>();
+  std::future<void> end = ended->get_future();
+  calc.StartCalcTask([ended] { ended->set_value(); });
   TranslateInput(source, input, [&calc](KeyAction a) {
     if (a.kind == KeyAction::Put) {
       calc.PutKey(a.value);
@@ -277,7 +281,7 @@ RunResult RunEngine(std::string_view source, std::string_view input) {
       calc.ToggleStatus(a.value);
     }
   });
-  ended.get_future().wait();
+  end.wait();
 
   RunResult r;
   for (ControlId id : PaneIdsAscending) r.paneTexts.push_back(dialog->Find(id)->Text());
