@@ -1,0 +1,182 @@
+#include "settings/textini_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/textini_format.h"
+#include "settings/textini_reader.h"
+#include "tests/settings/model_text.h"
+
+namespace tabulex {
+namespace {
+
+using testing::Describe;
+using testing::Escaped;
+
+struct ValueCase {
+  const char* name;
+  std::string key;
+  std::string value;
+  ValueForm form;
+  uint32_t width;
+  std::string text;  // the exact lines written
+};
+
+const ValueForm Auto = ValueForm::Automatic;
+const std::string Hex8("\x78\0\0\0\x50\0\0\0", 8);
+const std::string Key80(80, 'K');
+
+// Values and the exact text the writer produces for them.
+const std::vector<ValueCase> ValueCases = {
+    // Automatic forms.
+    {"one_text_byte_is_a_number", "k", "a", Auto, 1, "   k=(1)97\r\n"},
+    {"two_bytes", "k", "\x34\x12", Auto, 1, "   k=(2)4660\r\n"},
+    {"three_bytes", "k", std::string("\0\0\1", 3), Auto, 1, "   k=(3)65536\r\n"},
+    {"four_bytes_no_prefix", "Base", std::string("\x0A\0\0\0", 4), Auto, 1, "   Base=10\r\n"},
+    {"empty_value", "k", "", Auto, 1, "   k=\r\n"},
+    {"bare_string", "k", "hello", Auto, 1, "   k=hello\r\n"},
+    {"string_with_blank", "k", "hello world", Auto, 1, "   k='hello world'\r\n"},
+    {"string_with_nul", "Title", std::string("Hello world\0", 12), Auto, 1, "   Title='Hello world'0\r\n"},
+    {"bare_string_with_nul_gets_quotes", "k", std::string("hello\0", 6), Auto, 1, "   k='hello'0\r\n"},
+    {"leading_digit_quoted", "MainFrame", "8.Helv", Auto, 1, "   MainFrame='8.Helv'\r\n"},
+    {"leading_parenthesis_quoted", "k", "(abc)", Auto, 1, "   k='(abc)'\r\n"},
+    {"apostrophe_in_double_quotes", "k", "it's ok", Auto, 1, "   k=\"it's ok\"\r\n"},
+    {"double_quote_in_apostrophes", "k", "say \"x\"", Auto, 1, "   k='say \"x\"'\r\n"},
+    {"both_quotes_split_into_pieces", "k", "say \"it's\"", Auto, 1,
+     "   k='say \"it' + \"'s\" + '\"'\r\n"},
+    {"61_characters_in_two_pieces", "k", std::string(61, 'x'), Auto, 1,
+     "   k='" + std::string(60, 'x') + "' +\r\n          x\r\n"},
+    {"eight_bytes_of_no_text", "MainFrame", Hex8, Auto, 1,
+     "   MainFrame=(X) 78 00 00 00 50 00 00 00\r\n"},
+    {"string_list_as_block", "Recent", std::string("alpha\0beta\0\0", 12), Auto, 1,
+     "   [Recent]\r\n      alpha\r\n      beta\r\n   [/Recent]\r\n"},
+    {"hex_wraps_at_column_80", "k", std::string(30, '\xAB'), Auto, 1,
+     "   k=(X)" + [] { std::string s; for (int i = 0; i < 24; ++i) s += " AB"; return s; }() +
+         " +\r\n    " + [] { std::string s; for (int i = 0; i < 6; ++i) s += " AB"; return s; }() + "\r\n"},
+    {"long_key_keeps_first_byte_on_its_line", Key80, std::string("\1\2\3\4\5", 5), Auto, 1,
+     "   " + Key80 + "=(X) 01 +\r\n     02 03 04 05\r\n"},
+    // Lists that would not read back as lists get hexadecimal bytes.
+    {"list_string_with_leading_blank", "k", std::string(" abc\0\0", 6), Auto, 1, "   k=(X) 20 61 62 63 00 00\r\n"},
+    {"list_string_like_an_end_line", "k", std::string("[/abc\0\0", 7), Auto, 1,
+     "   k=(X) 5B 2F 61 62 63 00 00\r\n"},
+    {"list_under_key_like_an_end_line", "/k", std::string("abcd\0\0", 6), Auto, 1,
+     "   /k=(X) 61 62 63 64 00 00\r\n"},
+    // Forms from a format file.
+    {"omitted", "k", "anything", ValueForm::Omitted, 0, ""},
+    {"numbers_of_width_1_wrap", "k", std::string(20, '\xFF'), ValueForm::Numbers, 1,
+     "   k=(1)" + [] { std::string s; for (int i = 0; i < 18; ++i) s += "255 "; return s; }() +
+         " +\r\n    255 255\r\n"},
+    {"numbers_of_width_4", "k", std::string("\1\0\0\0\2\0\0\0", 8), ValueForm::Numbers, 4, "   k=1 2\r\n"},
+    {"numbers_of_width_9", "k", std::string(9, '\xFF'), ValueForm::Numbers, 9, "   k=(9)4722366482869645213695\r\n"},
+    {"numbers_width_not_dividing_is_automatic", "k", "abcde", ValueForm::Numbers, 2, "   k=abcde\r\n"},
+    {"numbers_width_0_is_automatic", "k", "abcde", ValueForm::Numbers, 0, "   k=abcde\r\n"},
+    {"string_cut_at_nul", "k", std::string("ab\0cd", 5), ValueForm::String, 1, "   k=ab\r\n"},
+    {"empty_string_with_nul", "k", "", ValueForm::StringWithNul, 1, "   k=''0\r\n"},
+    {"string_with_nul_of_text", "k", "abc", ValueForm::StringWithNul, 1, "   k='abc'0\r\n"},
+    {"string_with_line_break_is_automatic", "k", "ab\ncd", ValueForm::String, 1, "   k=(X) 61 62 0A 63 64\r\n"},
+    {"list_of_one_string_without_nul", "k", "abc", ValueForm::StringList, 0, "   [k]\r\n      abc\r\n   [/k]\r\n"},
+    {"list_under_empty_key_is_automatic", "", std::string("abcd\0\0", 6), ValueForm::StringList, 0,
+     "   =(X) 61 62 63 64 00 00\r\n"},
+};
+
+TEST(TextIniWriter, ValuesGiveTheirExactText) {
+  for (const ValueCase& c : ValueCases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    FormatKey(text, c.key, TextIniKey{c.value, c.form, c.width});
+    EXPECT_EQ(Escaped(text), Escaped(c.text));
+  }
+}
+
+TEST(TextIniWriter, LongStringsWithQuotesStayWithinTheLineBuffer) {
+  // Quotes alternating in every position give the most pieces per line.
+  std::string value;
+  for (int i = 0; i < 200; ++i) value += i % 2 ? '"' : '\'';
+  TextIniModel model;
+  model.Store("a", std::string(127, 'k'), value);
+  const std::string text = FormatTextIni(model);
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    EXPECT_LE(end - start, 512u);
+  }
+  EXPECT_EQ(ReadTextIniBytes(text), model);
+}
+
+TEST(TextIniWriter, WritesApplicationsInOrderWithTheirEndLines) {
+  TextIniModel model;
+  model.Store("b", "x", "value");
+  model.Store("a", "y", "");
+  model.FindOrAddApp("empty");
+  EXPECT_EQ(FormatTextIni(model),
+            "[a]\r\n   y=\r\n[/a]\r\n[b]\r\n   x=value\r\n[/b]\r\n[empty]\r\n[/empty]\r\n");
+}
+
+struct SpecCase {
+  const char* spec;
+  bool changes;
+  ValueForm form;
+  uint32_t width;
+};
+
+TEST(FormatFile, SpecsSetFormAndWidth) {
+  const SpecCase cases[] = {
+      {"*", true, ValueForm::Omitted, 0},         {"'0", true, ValueForm::StringWithNul, 1},
+      {"'", true, ValueForm::String, 1},          {"'x", true, ValueForm::String, 1},
+      {"\"", true, ValueForm::StringList, 0},     {"()", true, ValueForm::Numbers, 4},
+      {"(X", true, ValueForm::Automatic, 1},      {"(x)", true, ValueForm::Automatic, 1},
+      {"(8)", true, ValueForm::Numbers, 8},       {"(12", true, ValueForm::Numbers, 12},
+      {"(a", false, ValueForm::String, 7},        {"abc", false, ValueForm::String, 7},
+      {"", false, ValueForm::String, 7},
+  };
+  for (const SpecCase& c : cases) {
+    SCOPED_TRACE(c.spec);
+    TextIniKey key{"v", ValueForm::String, 7};
+    EXPECT_EQ(ApplyFormSpec(c.spec, key), c.changes);
+    EXPECT_EQ(key.form, c.form);
+    EXPECT_EQ(key.width, c.width);
+  }
+}
+
+TEST(FormatFile, ChangesOnlyExistingKeysOfItsSections) {
+  TextIniModel model;
+  model.Store("A", "k", "v");
+  model.Store("A", "l", "v");
+  model.Store("B", "k", "v");
+  model.Store("C", "k", "v");
+  // Section A is not closed: its end is the header of B, and the line after
+  // that one does not begin with '[', so reading stops there.
+  const std::string format =
+      "[A]\n  k=*\n  missing=*\n  no equals\n[B]\n  k=*\n[/B]\n"
+      "[C]\n k=*\n[/C]\n";
+  MemoryByteStream stream(format);
+  IniLineReader lines(RawLinesOfStream(stream));
+  ApplyFormatLines(lines, model);
+  EXPECT_EQ(model.FindKey("A", "k")->form, ValueForm::Omitted);
+  EXPECT_EQ(model.FindKey("A", "l")->form, ValueForm::Automatic);
+  EXPECT_EQ(model.FindKey("B", "k")->form, ValueForm::Automatic);
+  EXPECT_EQ(model.FindKey("C", "k")->form, ValueForm::Automatic);
+  EXPECT_EQ(model.FindKey("A", "missing"), nullptr);
+  EXPECT_EQ(model.Apps().size(), 3u);
+
+  TextIniModel closed;
+  closed.Store("A", "k", "v");
+  closed.Store("C", "k", "v");
+  MemoryByteStream closedStream("[A]\n k=(2)\n[/A]\n[C]\n k='0\n[/C]\n");
+  IniLineReader closedLines(RawLinesOfStream(closedStream));
+  ApplyFormatLines(closedLines, closed);
+  EXPECT_EQ(closed.FindKey("A", "k")->form, ValueForm::Numbers);
+  EXPECT_EQ(closed.FindKey("A", "k")->width, 2u);
+  EXPECT_EQ(closed.FindKey("C", "k")->form, ValueForm::StringWithNul);
+}
+
+TEST(FormatFile, NameSitsBesideTheSettingsFile) {
+  EXPECT_EQ(FormatFileName("Tabulex.TNI"), "Tabulex.FMT");
+  EXPECT_EQ(FormatFileName("a.b.c"), "a.b.FMT");
+  EXPECT_EQ(FormatFileName("settings"), "settings.FMT");
+  EXPECT_EQ(FormatFileName("./dir.d/settings"), "./dir.d/settings.FMT");
+}
+
+}  // namespace
+}  // namespace tabulex
