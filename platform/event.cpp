@@ -1,5 +1,7 @@
 #include "platform/event.h"
 
+#include "platform/thread.h"
+
 namespace tabulex::platform {
 
 uint32_t WakeupEvent::Post() {
@@ -13,6 +15,7 @@ uint32_t WakeupEvent::Post() {
 }
 
 bool WakeupEvent::Wait(int32_t timeoutMs) {
+  SpinUntil([this] { return pending_.load(std::memory_order_acquire) > 0; });
   std::unique_lock<std::mutex> hold(mutex_);
   const auto isPosted = [this] { return pending_ > 0; };
   if (timeoutMs < 0) {

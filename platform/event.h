@@ -4,6 +4,7 @@
 // lost. Posts are counted, so that a caller can tell when more than one
 // wakeup is pending.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -20,7 +21,8 @@ class WakeupEvent {
   // Waits until a wakeup is pending and takes all pending wakeups, or until
   // timeoutMs milliseconds have passed (a negative timeout waits without
   // limit). Returns true when the time ran out with nothing pending; a
-  // time-out takes nothing.
+  // time-out takes nothing. A wakeup that comes within a few microseconds is
+  // caught by spinning, without putting the thread to sleep.
   bool Wait(int32_t timeoutMs);
 
   // Clears the pending wakeups and returns how many there were.
@@ -29,7 +31,7 @@ class WakeupEvent {
  private:
   std::mutex mutex_;
   std::condition_variable posted_;
-  uint32_t pending_ = 0;
+  std::atomic<uint32_t> pending_{0};  // changed only under mutex_
 };
 
 }  // namespace tabulex::platform

@@ -16,6 +16,7 @@
 // Raising the nice value always works; lowering it needs privileges. When the
 // platform refuses, the thread keeps the priority it inherited.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,31 @@ constexpr int NiceOffsetFor(int priorityClass, int level) {
 // the platform's minimum when smaller) whose nice value is the process's
 // plus niceOffset. Throws std::system_error when no thread can be made.
 void StartThread(std::function<void()> body, std::size_t stackBytes, int niceOffset);
+
+// A pause for busy-waiting loops: lets the other hardware thread of the core
+// run and saves power while spinning.
+inline void RelaxCpu() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Busy-waits for at most budget until ready() holds; true when it did. For
+// hand-overs between two running threads, which take far less time than a
+// sleep and a wakeup through the kernel.
+template <typename Ready>
+bool SpinUntil(Ready ready, std::chrono::nanoseconds budget = std::chrono::microseconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  for (;;) {
+    for (int round = 0; round < 32; ++round) {
+      if (ready()) return true;
+      RelaxCpu();
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return ready();
+  }
+}
 
 // The kernel's id of the calling thread; never 0.
 uint32_t CurrentThreadId();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/thread.h"
 #include "support/locks.h"
 #include "support/tasks.h"
 
@@ -45,7 +46,7 @@ struct KeyBufferRecord {
 
   template <typename Predicate>
   void WaitFor(Predicate ready) {
-    if (ready()) return;
+    if (platform::SpinUntil(ready)) return;
     ++watchers;
     {
       std::unique_lock<std::mutex> hold(watchMutex);

@@ -1,0 +1,34 @@
+// A stand-in crash reporter for the tests: it records the calls task control
+// makes and answers with a result the test chooses.
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+std::atomic<int> result{0};
+std::atomic<int> installs{0};
+std::atomic<int> uninstalls{0};
+std::atomic<int> badArguments{0};
+std::atomic<void*> lastRegistration{nullptr};
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int InstallExceptq(void* registration, const char* options,
+                                                          const char* banner) {
+  ++installs;
+  if (!registration || std::strcmp(options, "I") != 0 || !banner || !*banner) ++badArguments;
+  lastRegistration = registration;
+  return result.load();
+}
+
+__attribute__((visibility("default"))) void UninstallExceptq(void* registration) {
+  ++uninstalls;
+  if (registration != lastRegistration.load()) ++badArguments;
+}
+
+__attribute__((visibility("default"))) void ProbeSetResult(int r) { result = r; }
+__attribute__((visibility("default"))) int ProbeInstalls() { return installs; }
+__attribute__((visibility("default"))) int ProbeUninstalls() { return uninstalls; }
+__attribute__((visibility("default"))) int ProbeBadArguments() { return badArguments; }
+}

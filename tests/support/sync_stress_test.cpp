@@ -1,0 +1,179 @@
+// Long randomized runs of the key buffer and the semaphores between tasks.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "support/keybuffer.h"
+#include "support/locks.h"
+#include "support/tasks.h"
+#include "tests/support/time_limits.h"
+
+namespace tabulex {
+namespace {
+
+using testing::Eventually;
+using testing::WaitUntil;
+
+class SyncStressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTaskControl();
+    tasksBefore_ = TaskCount();
+  }
+  void WaitForTheTasks() {
+    WaitUntil([this] { return TaskCount() == tasksBefore_; }, "the tasks' end",
+              std::chrono::minutes(5));
+  }
+  uint32_t tasksBefore_ = 0;
+};
+
+constexpr uint32_t StressKeys = 1000000;
+
+uint8_t KeyCode(uint32_t i) { return static_cast<uint8_t>(i * 7 + (i >> 8)); }
+
+// One producer keeping room, one consumer that now and then puts the key it
+// just took back and takes it again: every key arrives once, in order.
+TEST_F(SyncStressTest, AMillionKeysWithPutBacksArriveOnceInOrder) {
+  for (uint32_t size : {64u, 1u}) {
+    SCOPED_TRACE("buffer of " + std::to_string(size));
+    KeyBuffer kb = nullptr;
+    KeyBufferCreate(kb, size);
+    std::atomic<uint32_t> received{0}, wrong{0}, putBacks{0};
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          for (uint32_t i = 0; i < StressKeys; ++i) KeyBufferPutKeepingRoom(kb, KeyCode(i));
+        },
+        NormalUrgency, "producer"));
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          std::minstd_rand random(size);
+          for (uint32_t i = 0; i < StressKeys; ++i) {
+            uint8_t c = KeyBufferGet(kb);
+            if (random() % 4 == 0) {
+              KeyBufferUnget(kb, c);
+              ++putBacks;
+              c = KeyBufferGet(kb);
+            }
+            if (c != KeyCode(i)) ++wrong;
+            ++received;
+          }
+        },
+        NormalUrgency, "consumer"));
+    WaitForTheTasks();
+    EXPECT_EQ(received.load(), StressKeys);
+    EXPECT_EQ(wrong.load(), 0u);
+    EXPECT_GT(putBacks.load(), 0u);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    KeyBufferDestroy(kb);
+  }
+}
+
+// A producer that does not keep room races the consumer's put-back for the
+// last free slot. Keys may then be dropped (the newest one), but the key put
+// back is always the next one taken, and the counts stay right.
+TEST_F(SyncStressTest, APutBackNeverLosesItsKeyToARacingPut) {
+  constexpr uint32_t Keys = 200000;
+  for (uint32_t size : {1u, 2u}) {
+    SCOPED_TRACE("buffer of " + std::to_string(size));
+    KeyBuffer kb = nullptr;
+    KeyBufferCreate(kb, size);
+    std::atomic<bool> produced{false}, stop{false};
+    std::atomic<uint32_t> wrong{0};
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          for (uint32_t i = 0; i < Keys; ++i) KeyBufferPut(kb, static_cast<uint8_t>(i % 255));
+          produced = true;
+        },
+        NormalUrgency, "producer"));
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          // 255 marks the end; the producer's codes are 0..254.
+          for (;;) {
+            const uint8_t c = KeyBufferGet(kb);
+            if (c == 255) break;
+            KeyBufferUnget(kb, c);
+            if (KeyBufferGet(kb) != c) ++wrong;
+          }
+          stop = true;
+        },
+        NormalUrgency, "consumer"));
+    WaitUntil([&] { return produced.load(); }, "the producer", std::chrono::minutes(5));
+    // The end mark goes in only when the consumer waits on the empty buffer,
+    // so that no put-back can drop it.
+    KeyBufferWaitIdle(kb);
+    KeyBufferPut(kb, 255);
+    WaitForTheTasks();
+    EXPECT_TRUE(stop.load());
+    EXPECT_EQ(wrong.load(), 0u);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    KeyBufferDestroy(kb);
+  }
+}
+
+// Waiters with short time limits race signallers. No unit may be lost (every
+// signal is taken in the end) and no wakeup may end a later wait: each waiter
+// also waits now and then on a semaphore of its own that nobody signals, and
+// that wait must always time out.
+TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
+  constexpr int Waiters = 6;
+  constexpr int Signallers = 2;
+  constexpr uint32_t SignalsEach = 5000;
+  constexpr uint32_t Total = Signallers * SignalsEach;
+  Semaphore s = nullptr;
+  CreateSemaphore(s, 0);
+  std::vector<Semaphore> silent(Waiters, nullptr);
+  for (Semaphore& q : silent) CreateSemaphore(q, 0);
+  std::atomic<uint32_t> taken{0}, timeOuts{0}, spurious{0};
+  std::atomic<int> signallersLeft{Signallers};
+  std::atomic<bool> stop{false};
+
+  for (int w = 0; w < Waiters; ++w) {
+    ASSERT_TRUE(CreateTask(
+        [&, w] {
+          std::minstd_rand random(w + 1);
+          for (uint32_t round = 0; !stop.load(); ++round) {
+            bool timedOut;
+            TimedWait(s, static_cast<int32_t>(random() % 3), timedOut);
+            if (timedOut) ++timeOuts;
+            else ++taken;
+            if (round % 16 == 0) {
+              TimedWait(silent[w], 1, timedOut);
+              if (!timedOut) ++spurious;
+            }
+          }
+        },
+        NormalUrgency, "waiter"));
+  }
+  for (int g = 0; g < Signallers; ++g) {
+    ASSERT_TRUE(CreateTask(
+        [&, g] {
+          std::minstd_rand random(100 + g);
+          for (uint32_t i = 0; i < SignalsEach; ++i) {
+            Signal(s);
+            if (random() % 8 == 0) std::this_thread::yield();
+            if (random() % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+          }
+          --signallersLeft;
+        },
+        NormalUrgency, "signaller"));
+  }
+  WaitUntil([&] { return signallersLeft.load() == 0; }, "the signallers", std::chrono::minutes(5));
+  const bool allTaken = Eventually([&] { return taken.load() >= Total; });
+  stop = true;
+  WaitForTheTasks();
+  EXPECT_TRUE(allTaken) << "taken " << taken.load() << " of " << Total;
+  EXPECT_EQ(taken.load(), Total);
+  EXPECT_EQ(SemaphoreCount(s), 0);
+  EXPECT_EQ(spurious.load(), 0u);
+  EXPECT_GT(timeOuts.load(), 0u);
+  DestroySemaphore(s);
+  for (Semaphore& q : silent) DestroySemaphore(q);
+}
+
+}  // namespace
+}  // namespace tabulex
