@@ -1,0 +1,224 @@
+#include "settings/textini.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "settings/textini_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace tabulex {
+namespace {
+
+using testing::ReadBytesOf;
+using testing::TempDir;
+using testing::WriteBytesTo;
+
+const char* const ExampleText =
+    "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   [Recent]\r\n"
+    "      alpha\r\n      beta\r\n   [/Recent]\r\n   Title='Hello world'0\r\n[/Options]\r\n"
+    "[WindowPos]\r\n   MainFrame=(X) 78 00 00 00 50 00 00 00\r\n[/WindowPos]\r\n";
+
+std::set<std::string> FilesIn(const TempDir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+class TextIniStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TextIniStore store;
+};
+
+TEST_F(TextIniStoreTest, OpenNeedsAFileAndCreateANewName) {
+  EXPECT_EQ(store.Open(dir / "missing.TNI"), nullptr);
+  EXPECT_TRUE(FilesIn(dir).empty());
+
+  TextIniFile* created = store.Create(dir / "new.TNI");
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(ReadBytesOf(dir / "new.TNI"), "") << "empty on disk at once";
+  EXPECT_EQ(store.Create(dir / "new.TNI"), nullptr) << "the name exists";
+  uint32_t size = 99;
+  EXPECT_TRUE(TextIniQuerySize(created, "", "", size));
+  EXPECT_EQ(size, 1u) << "an empty file lists no applications";
+  store.Close(created);
+  EXPECT_EQ(store.OpenFileCount(), 0u);
+}
+
+TEST_F(TextIniStoreTest, OpensOfOneNameInAnyCaseShareOneFile) {
+  const std::string path = dir / "shared.tni";
+  WriteBytesTo(path, "[a]\r\n   k=first\r\n[/a]\r\n");
+  TextIniFile* first = store.Open(path);
+  std::string upper = path;
+  upper.replace(upper.size() - 10, 10, "SHARED.TNI");
+  TextIniFile* second = store.Open(upper);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(store.OpenFileCount(), 1u);
+
+  TextIniWrite(second, "a", "k", "again", 5);
+  EXPECT_TRUE(store.Close(first));
+  EXPECT_EQ(ReadBytesOf(path), "[a]\r\n   k=first\r\n[/a]\r\n") << "not the last close";
+  char value[6] = {};
+  EXPECT_TRUE(TextIniQueryString(second, "a", "k", value, sizeof value));
+  EXPECT_STREQ(value, "again");
+  EXPECT_TRUE(store.Close(second));
+  EXPECT_EQ(ReadBytesOf(path), "[a]\r\n   k=again\r\n[/a]\r\n");
+}
+
+TEST_F(TextIniStoreTest, AFileNeverWrittenIsLeftAsItWas) {
+  const std::string path = dir / "untouched.TNI";
+  const std::string text = "[b]\nk = odd spacing\n[/b]\n";
+  WriteBytesTo(path, text);
+  TextIniFile* file = store.Open(path);
+  uint32_t size = 0;
+  EXPECT_TRUE(TextIniQuerySize(file, "b", "k ", size));
+  store.Close(file);
+  EXPECT_EQ(ReadBytesOf(path), text);
+}
+
+TEST_F(TextIniStoreTest, WriteBackGivesTheWritersText) {
+  const std::string path = dir / "Tabulex.TNI";
+  TextIniFile* file = store.Create(path);
+  TextIniWrite(file, "WindowPos", "MainFrame", "\x78\0\0\0\x50\0\0\0", 8);
+  TextIniWrite(file, "Options", "Title", "Hello world\0", 12);
+  TextIniWrite(file, "Options", "Recent", "alpha\0beta\0\0", 12);
+  TextIniWrite(file, "Options", "Base", "\x0A\0\0\0", 4);
+  TextIniWrite(file, "Font", "MainFrame", "8.Helv", 6);
+  EXPECT_TRUE(store.Close(file));
+  EXPECT_EQ(ReadBytesOf(path), ExampleText);
+  EXPECT_EQ(FilesIn(dir), std::set<std::string>{"Tabulex.TNI"}) << "no temporary file is left";
+}
+
+TEST_F(TextIniStoreTest, QueriesFollowTheSizeRules) {
+  WriteBytesTo(dir / "q.TNI", ExampleText);
+  TextIniFile* file = store.Open(dir / "q.TNI");
+  uint32_t size = 0;
+  EXPECT_TRUE(TextIniQuerySize(file, "", "", size));
+  EXPECT_EQ(size, std::strlen("Font") + std::strlen("Options") + std::strlen("WindowPos") + 4);
+  char list[64];
+  ASSERT_TRUE(TextIniQueryData(file, "Options", "", list, 19));
+  EXPECT_EQ(std::string(list, 19), std::string("Base\0Recent\0Title\0\0", 19));
+  EXPECT_FALSE(TextIniQuerySize(file, "Nope", "", size));
+  EXPECT_EQ(size, 0u);
+
+  char buffer[8] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'd'};
+  EXPECT_FALSE(TextIniQueryData(file, "Options", "Base", buffer, 8)) << "size differs";
+  EXPECT_FALSE(TextIniQueryData(file, "Options", "Nope", buffer, 0)) << "a missing item, even for size 0";
+  EXPECT_EQ(std::string(buffer, 8), "untouchd");
+  EXPECT_TRUE(TextIniQueryData(file, "Options", "Base", buffer, 4));
+  EXPECT_EQ(std::string(buffer, 4), std::string("\x0A\0\0\0", 4));
+
+  char text[7] = {'#', '#', '#', '#', '#', '#', '#'};
+  EXPECT_FALSE(TextIniQueryString(file, "Font", "MainFrame", text, 5)) << "longer than the capacity";
+  EXPECT_EQ(text[0], '#');
+  EXPECT_TRUE(TextIniQueryString(file, "Font", "MainFrame", text, 6));
+  EXPECT_EQ(std::string(text, 7), "8.Helv#") << "exactly the capacity: no NUL";
+  EXPECT_TRUE(TextIniQueryString(file, "Font", "MainFrame", text, 7));
+  EXPECT_EQ(std::string(text, 7), std::string("8.Helv\0", 7));
+  store.Close(file);
+}
+
+TEST_F(TextIniStoreTest, RemovingAnApplicationIsAChange) {
+  WriteBytesTo(dir / "r.TNI", ExampleText);
+  TextIniFile* file = store.Open(dir / "r.TNI");
+  TextIniRemoveApplication(file, "Options");
+  TextIniRemoveApplication(file, "Nope");
+  store.Close(file);
+  EXPECT_EQ(ReadBytesOf(dir / "r.TNI"),
+            "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n"
+            "[WindowPos]\r\n   MainFrame=(X) 78 00 00 00 50 00 00 00\r\n[/WindowPos]\r\n");
+}
+
+TEST_F(TextIniStoreTest, TheFormatFileSetsFormsForOneWriteBack) {
+  const std::string path = dir / "f.TNI";
+  WriteBytesTo(dir / "f.FMT", "[A]\n  gone=*\n  pair=(2)\n  name='0\n  none=*\n[/A]\n");
+  TextIniFile* file = store.Create(path);
+  TextIniWrite(file, "A", "gone", "xxxxx", 5);
+  TextIniWrite(file, "A", "pair", "\1\0\2\0", 4);
+  TextIniWrite(file, "A", "name", "abc", 3);
+  store.Close(file);
+  EXPECT_EQ(ReadBytesOf(path), "[A]\r\n   name='abc'0\r\n   pair=(2)1 2\r\n[/A]\r\n");
+}
+
+// Starts the test's write-back with a temporary file that cannot be made or
+// written; the settings file must stay exactly as it was.
+class FailedWriteBackTest : public TextIniStoreTest {
+ protected:
+  void ExpectUnchangedAfterChange(const std::string& path) {
+    const std::string before = ReadBytesOf(path);
+    TextIniFile* file = store.Open(path);
+    ASSERT_NE(file, nullptr);
+    TextIniWrite(file, "Options", "Big", std::string(4000, 'b').data(), 4000);
+    EXPECT_FALSE(store.Close(file));
+    EXPECT_EQ(ReadBytesOf(path), before);
+    EXPECT_EQ(FilesIn(dir).size(), 1u) << "no temporary file is left";
+  }
+};
+
+TEST_F(FailedWriteBackTest, TemporaryFileCannotBeCreated) {
+  // 254 characters are a valid name; stem, counter and ".TMP" are too long.
+  const std::string path = dir / (std::string(250, 'n') + ".TNI");
+  WriteBytesTo(path, ExampleText);
+  ExpectUnchangedAfterChange(path);
+}
+
+TEST_F(FailedWriteBackTest, TemporaryFileCannotBeWritten) {
+  const std::string path = dir / "Tabulex.TNI";
+  WriteBytesTo(path, ExampleText);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  ExpectUnchangedAfterChange(path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+}
+
+TEST(TextIniWriteBack, SkipsTakenTemporaryNamesAndCountsOn) {
+  TempDir dir;
+  TempNameCounter counter;
+  WriteBytesTo(dir / "a00000000.TMP", "someone else's");
+  TextIniModel model;
+  model.Store("A", "k", "v");
+  EXPECT_TRUE(TextIniWriteBack(dir / "a.TNI", model, counter));
+  EXPECT_TRUE(TextIniWriteBack(dir / "b.TNI", model, counter));
+  EXPECT_EQ(counter.Take(), "00000003") << "a took 00000001, b 00000002";
+  EXPECT_EQ(ReadBytesOf(dir / "a00000000.TMP"), "someone else's");
+  EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.TNI", "a00000000.TMP", "b.TNI"}));
+}
+
+TEST(TempNameCounter, CountsInBase36AndWrapsAround) {
+  const struct {
+    const char* start;
+    const char* next;
+  } cases[] = {
+      {"00000000", "00000001"}, {"00000009", "0000000A"}, {"0000000Z", "00000010"},
+      {"0ZZZZZZZ", "10000000"}, {"ZZZZZZZZ", "00000000"},
+  };
+  for (const auto& c : cases) {
+    TempNameCounter counter(c.start);
+    EXPECT_EQ(counter.Take(), c.start);
+    EXPECT_EQ(counter.Take(), c.next);
+  }
+}
+
+TEST(TempFileStem, KeepsTheTemporaryFileInTheSameDirectory) {
+  EXPECT_EQ(TempFileStem("Tabulex.TNI"), "Tabulex");
+  EXPECT_EQ(TempFileStem("dir/abcd"), "dir/");
+  EXPECT_EQ(TempFileStem("dir/abc"), "dir/abc");
+  EXPECT_EQ(TempFileStem("x"), "x");
+}
+
+}  // namespace
+}  // namespace tabulex
