@@ -75,8 +75,9 @@ void Calculator::RpnStep(uint8_t& c) {
     else
       RpnApplyFunction(code);
   } else if (c == '~') {
-    RpnApplyFunction(ComplementFunctionCode);
+    // The complement is a finished operand; marked before it is shown.
     s.operandReady = true;
+    RpnApplyFunction(ComplementFunctionCode);
   } else if (c == '%' || upper == 'S') {
     PostfixKey(c);
   } else {

@@ -94,9 +94,10 @@ class KeyStream {
     return {static_cast<char>(b)};
   }
 
-  // Deep stacks: nested parentheses in algebraic mode, lifts in RPN mode.
+  // Deep stacks (nested parentheses in algebraic mode, lifts in RPN mode),
+  // and the way back from them.
   std::string Burst() {
-    const std::string_view pieces[] = {"1+(", "2^(", "3\r", "7*(-"};
+    const std::string_view pieces[] = {"1+(", "2^(", "3\r", "7*(-", ")", "\b"};
     const std::string_view piece = pieces[Pick(std::size(pieces))];
     std::string out;
     for (int i = 0; i < 34; ++i) out += piece;
