@@ -1,0 +1,161 @@
+#include "settings/ini.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/fileops.h"
+#include "tests/support/temp_dir.h"
+
+namespace tabulex {
+namespace {
+
+using testing::ReadBytesOf;
+using testing::TempDir;
+using testing::WriteBytesTo;
+
+// Each test runs in a fresh current directory, as the program does with its
+// "Tabulex.INI".
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.Path());
+  }
+  void TearDown() override { std::filesystem::current_path(saved_); }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path saved_;
+};
+
+TEST(TextStoreName, ReplacesTheThirdCharacterFromTheEnd) {
+  EXPECT_EQ(TextStoreName("Tabulex.INI"), "Tabulex.TNI");
+  EXPECT_EQ(TextStoreName("ABCD"), "ATCD");
+  EXPECT_EQ(TextStoreName("ABC"), "ABC");
+  EXPECT_EQ(TextStoreName(std::string_view("a.ini\0xyz", 9)), "a.Tni");
+}
+
+TEST_F(IniTest, ProfileStoreOpensOnlyExistingFilesUnderTheirOwnName) {
+  EXPECT_EQ(IniOpen("Tabulex.INI", false), nullptr);
+  EXPECT_EQ(IniOpen("OS2.INI", false), nullptr) << "no system profile";
+  EXPECT_FALSE(FileExists("Tabulex.INI"));
+
+  IniHandle created = IniCreate("Tabulex.INI", false);
+  ASSERT_NE(created, nullptr);
+  IniWriteString(created, "Font", "MainFrame", "8.Helv");
+  IniClose(created);
+  EXPECT_EQ(ReadBytesOf("Tabulex.INI"), "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n");
+
+  IniHandle replaced = IniCreate("Tabulex.INI", false);
+  ASSERT_NE(replaced, nullptr);
+  uint32_t size = 0;
+  EXPECT_FALSE(IniQuerySize(replaced, "Font", "MainFrame", size)) << "replaced by an empty file";
+  IniClose(replaced);
+  EXPECT_EQ(ReadBytesOf("Tabulex.INI"), "");
+}
+
+TEST_F(IniTest, TextStoreUsesTheRenamedFileAndCreatesOnlyNewOnes) {
+  WriteBytesTo("Tabulex.TNI", "[Options]\r\n   Base=16\r\n[/Options]\r\n");
+  EXPECT_EQ(IniCreate("Tabulex.INI", true), nullptr) << "Tabulex.TNI exists";
+  IniHandle text = IniOpen("Tabulex.INI", true);
+  ASSERT_NE(text, nullptr);
+  uint32_t base = 0;
+  EXPECT_TRUE(IniQueryData(text, "Options", "Base", &base, 4));
+  EXPECT_EQ(base, 16u);
+  IniClose(text);
+  EXPECT_FALSE(FileExists("Tabulex.INI"));
+
+  IniHandle fresh = IniCreate("Other.INI", true);
+  EXPECT_NE(fresh, nullptr);
+  IniClose(fresh);
+  EXPECT_TRUE(FileExists("Other.TNI"));
+}
+
+TEST_F(IniTest, QueriesNeedTheExactSizeOrRoomForTheString) {
+  for (const bool isText : {false, true}) {
+    SCOPED_TRACE(isText ? "text store" : "profile store");
+    IniHandle ini = IniCreate("q.INI", isText);
+    ASSERT_NE(ini, nullptr);
+    const uint32_t four = 0x01020304;
+    IniWriteData(ini, "A", "four", &four, 4);
+    IniWriteString(ini, "A", "abc", "abc");
+    IniWriteString(ini, "A", "empty", "");
+
+    char eight[8] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'd'};
+    EXPECT_FALSE(IniQueryData(ini, "A", "four", eight, 8));
+    EXPECT_FALSE(IniQueryData(ini, "A", "missing", eight, 0));
+    EXPECT_EQ(std::string(eight, 8), "untouchd");
+    uint32_t value = 0;
+    EXPECT_TRUE(IniQueryData(ini, "A", "four", &value, 4));
+    EXPECT_EQ(value, four);
+    EXPECT_TRUE(IniQueryData(ini, "A", "empty", eight, 0));
+
+    const struct {
+      uint32_t capacity;
+      bool found;
+      std::string text;  // the first four characters afterwards
+    } cases[] = {{256, true, std::string("abc\0", 4)}, {3, true, "abc#"}, {2, false, "####"}};
+    for (const auto& c : cases) {
+      std::string text(256, '#');
+      EXPECT_EQ(IniQueryString(ini, "A", "abc", text.data(), c.capacity), c.found) << c.capacity;
+      EXPECT_EQ(text.substr(0, 4), c.text) << c.capacity;
+    }
+    std::string empty(4, '#');
+    EXPECT_TRUE(IniQueryString(ini, "A", "empty", empty.data(), 4));
+    EXPECT_EQ(empty[0], '\0');
+    IniClose(ini);
+    std::filesystem::remove(isText ? "q.TNI" : "q.INI");
+  }
+}
+
+TEST_F(IniTest, EmptyNamesGiveListsAndProfileWritesWithThemRemove) {
+  IniHandle ini = IniCreate("p.INI", false);
+  IniWriteString(ini, "A", "x", "1x");
+  IniWriteString(ini, "A", "y", "2x");
+  IniWriteString(ini, "B", "z", "three");
+
+  uint32_t size = 0;
+  ASSERT_TRUE(IniQuerySize(ini, "", "", size));
+  char list[16] = {};
+  ASSERT_TRUE(IniQueryData(ini, "", "", list, size));
+  EXPECT_EQ(std::string(list, size), std::string("A\0B\0\0", 5));
+  ASSERT_TRUE(IniQuerySize(ini, "A", "", size));
+  ASSERT_TRUE(IniQueryData(ini, "A", "", list, size));
+  EXPECT_EQ(std::string(list, size), std::string("x\0y\0\0", 5));
+  EXPECT_FALSE(IniQueryString(ini, "", "", list, sizeof list)) << "the profile store takes empty names literally";
+
+  IniWriteString(ini, "", "z", "ignored");
+  IniWriteString(ini, "A", "", "ignored");
+  ASSERT_TRUE(IniQuerySize(ini, "", "", size));
+  EXPECT_EQ(size, 3u) << "only B is left";
+  IniClose(ini);
+  EXPECT_EQ(ReadBytesOf("p.INI"), "[B]\r\n   z=three\r\n[/B]\r\n");
+
+  IniHandle text = IniCreate("t.INI", true);
+  IniWriteString(text, "A", "x", "1x");
+  EXPECT_TRUE(IniQueryString(text, "", "", list, sizeof list)) << "the text store gives the list";
+  EXPECT_EQ(std::string(list, 4), std::string("A\0\0\0", 4));
+  IniClose(text);
+}
+
+TEST_F(IniTest, NullHandleIsAnEmptyStore) {
+  IniHandle none = IniOpen("missing.INI", false);
+  ASSERT_EQ(none, nullptr);
+  uint32_t size = 7;
+  char buffer[4] = {'k', 'e', 'e', 'p'};
+  EXPECT_FALSE(IniQuerySize(none, "", "", size));
+  EXPECT_EQ(size, 0u);
+  EXPECT_FALSE(IniQueryData(none, "A", "k", buffer, 4));
+  EXPECT_FALSE(IniQueryString(none, "A", "k", buffer, 4));
+  EXPECT_EQ(std::string(buffer, 4), "keep");
+  IniWriteBytes(none, "A", "k", buffer, 4);
+  IniWriteString(none, "A", "k", "x");
+  IniClose(none);
+  EXPECT_FALSE(FileExists("missing.INI"));
+}
+
+}  // namespace
+}  // namespace tabulex
