@@ -31,6 +31,8 @@ std::string_view AngleText(bool degrees) { return degrees ? "deg" : "rad"; }
 
 namespace {
 
+constexpr int LineCount = 5;
+constexpr int MemoryLineCount = 4;
 constexpr int StatusModePair = 9;   // (mode, base)
 constexpr int StatusFieldPair = 10;  // (field, angle)
 
@@ -53,16 +55,18 @@ void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
   if (control != nullptr) control->SetText(text);
 }
 
+// Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than
+// written into a neighbouring pane.
 void PaneDisplay::ShowLineValue(int line, std::string_view text) {
-  SetText(panes_.values.at(line), text);
+  if (line >= 0 && line < LineCount) SetText(panes_.values[line], text);
 }
 
 void PaneDisplay::ShowLineLabel(int line, std::string_view text) {
-  SetText(panes_.labels.at(line), text);
+  if (line >= 0 && line < LineCount) SetText(panes_.labels[line], text);
 }
 
 void PaneDisplay::ShowMemory(int reg, std::string_view text) {
-  SetText(panes_.values.at(FirstMemoryPair + reg), text);
+  if (reg >= 0 && reg < MemoryLineCount) SetText(panes_.values[FirstMemoryPair + reg], text);
 }
 
 void PaneDisplay::ShowMode(bool rpn) { SetText(panes_.labels[StatusModePair], ModeText(rpn)); }

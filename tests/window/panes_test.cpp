@@ -108,6 +108,11 @@ TEST_F(PanesTest, EachOperationWritesItsOwnControl) {
   cases.push_back({[](PaneDisplay& d) { d.ShowField(true); }, 143, "Cx"});
   cases.push_back({[](PaneDisplay& d) { d.ShowAngle(true); }, 144, "deg"});
 
+  // Out of range: nothing is written anywhere.
+  cases.push_back({[](PaneDisplay& d) { d.ShowLineValue(5, "x"); }, 0, ""});
+  cases.push_back({[](PaneDisplay& d) { d.ShowLineLabel(-1, "x"); }, 0, ""});
+  cases.push_back({[](PaneDisplay& d) { d.ShowMemory(4, "x"); }, 0, ""});
+
   for (const Case& c : cases) {
     std::map<ControlId, std::string> before;
     for (ControlId id : PaneIdsAscending) before[id] = Text(id);
