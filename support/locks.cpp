@@ -1,5 +1,7 @@
 #include "support/locks.h"
 
+#include <atomic>
+
 #include "platform/mutex.h"
 #include "support/tasks.h"
 
@@ -54,12 +56,18 @@ void Unlock(LockHandle lock) {
 // before its node is off the queue (taken by Signal, or unlinked by the waiter
 // itself after a time-out), and Signal reads the node only under the lock.
 //
+// The count is atomic so that the common cases need no lock: taking a unit
+// while count > 0, and adding one while count >= 0 (nobody queued). Every
+// change that makes count negative or raises it from a negative value happens
+// under the lock together with the queue, so while count < 0 the queue holds
+// exactly -count nodes and only lock holders touch either.
+//
 // The hand-over between queueing and suspending relies on the task wakeups
 // (see tasks.h): a ResumeTask that comes before SuspendTask stays pending and
-// ends the suspension at once. A TimedWait that times out after Signal has
-// taken its node knows that a ResumeTask is on its way (or has come), so it
-// takes that wakeup before returning; a later wait of the same task is never
-// cut short by it.
+// ends the suspension at once. A TimedWait whose time runs out after Signal
+// has taken its node has been handed that Signal's unit: it keeps it (reports
+// no time-out) and takes the wakeup that is on its way before it returns, so
+// that no later wait of the task is cut short.
 
 struct WaitNode {
   uint32_t taskId;
@@ -67,10 +75,26 @@ struct WaitNode {
 };
 
 struct SemaphoreRecord {
-  int32_t count = 0;  // units when >= 0; -count tasks queued when negative
-  LockHandle lock = nullptr;
+  std::atomic<int32_t> count{0};  // units when >= 0; -count tasks queued when negative
+  LockHandle lock = nullptr;      // guards the queue and negative counts
   WaitNode* head = nullptr;
   WaitNode* tail = nullptr;
+
+  bool TakeUnitWithoutLock() {
+    int32_t c = count.load();
+    while (c > 0) {
+      if (count.compare_exchange_weak(c, c - 1)) return true;
+    }
+    return false;
+  }
+
+  bool AddUnitWithoutLock() {
+    int32_t c = count.load();
+    while (c >= 0) {
+      if (count.compare_exchange_weak(c, c + 1)) return true;
+    }
+    return false;
+  }
 
   void Append(WaitNode& node) {
     if (tail) tail->next = &node;
@@ -100,6 +124,17 @@ struct SemaphoreRecord {
   }
 };
 
+namespace {
+
+// Under s's lock: takes a unit (true) or queues node (false).
+bool TakeOrQueue(Semaphore s, WaitNode& node) {
+  if (s->count.fetch_sub(1) > 0) return true;
+  s->Append(node);
+  return false;
+}
+
+}  // namespace
+
 void CreateSemaphore(Semaphore& s, uint32_t initialCount) {
   if (initialCount > MaxInitialCount) FatalError("Semaphore count out of range");
   auto record = new SemaphoreRecord;
@@ -117,15 +152,13 @@ void DestroySemaphore(Semaphore& s) {
 
 void Wait(Semaphore s) {
   if (!s) FatalError("Wait on nonexistent semaphore");
-  Lock(s->lock);
-  if (--s->count >= 0) {
-    Unlock(s->lock);
-    return;
-  }
+  if (s->TakeUnitWithoutLock()) return;
   const uint32_t self = CurrentTaskId();
   WaitNode node{self};
-  s->Append(node);
+  Lock(s->lock);
+  const bool taken = TakeOrQueue(s, node);
   Unlock(s->lock);
+  if (taken) return;
   if (SuspendTask(self, -1)) FatalError("Semaphore Wait failure");
   // Return only after the signalling task has left the semaphore.
   Lock(s->lock);
@@ -135,54 +168,52 @@ void Wait(Semaphore s) {
 void TimedWait(Semaphore s, int32_t timeoutMs, bool& timedOut) {
   if (!s) FatalError("Wait on nonexistent semaphore");
   if (timeoutMs <= 0) timeoutMs = 1;
-  Lock(s->lock);
-  if (--s->count >= 0) {
-    timedOut = false;
-    Unlock(s->lock);
-    return;
-  }
+  timedOut = false;
+  if (s->TakeUnitWithoutLock()) return;
   const uint32_t self = CurrentTaskId();
   WaitNode node{self};
-  s->Append(node);
-  Unlock(s->lock);
-  timedOut = SuspendTask(self, timeoutMs);
   Lock(s->lock);
-  bool wakeupOnItsWay = false;
+  const bool taken = TakeOrQueue(s, node);
+  Unlock(s->lock);
+  if (taken) return;
+  timedOut = SuspendTask(self, timeoutMs);
+  bool handedOver = false;
+  Lock(s->lock);
   if (timedOut) {
-    // The claim is taken back. If a Signal took the node meanwhile, its unit
-    // was added to count as well, so it stays for the next waiter.
-    ++s->count;
-    wakeupOnItsWay = !s->Unlink(node);
+    if (s->Unlink(node)) {
+      ++s->count;  // the claim is taken back
+    } else {
+      handedOver = true;  // a Signal took the node just as the time ran out
+    }
   }
   Unlock(s->lock);
-  if (wakeupOnItsWay) (void)SuspendTask(self, -1);
+  if (handedOver) {
+    (void)SuspendTask(self, -1);  // its ResumeTask is certain to come
+    timedOut = false;
+  }
 }
 
 bool TryWait(Semaphore s) {
   if (!s) FatalError("Wait on nonexistent semaphore");
-  Lock(s->lock);
-  const bool taken = s->count > 0;
-  if (taken) --s->count;
-  Unlock(s->lock);
-  return taken;
+  return s->TakeUnitWithoutLock();
 }
 
 int32_t SemaphoreCount(Semaphore s) {
   if (!s) FatalError("Count of nonexistent semaphore");
-  Lock(s->lock);
-  const int32_t count = s->count;
-  Unlock(s->lock);
-  return count;
+  return s->count.load();
 }
 
 void Signal(Semaphore s) {
   if (!s) FatalError("Signal on nonexistent semaphore");
   for (;;) {
+    if (s->AddUnitWithoutLock()) return;
     Lock(s->lock);
-    if (++s->count > 0) {
+    const int32_t c = s->count.load();
+    if (c >= 0) {  // the waiters timed out meanwhile
       Unlock(s->lock);
-      return;
+      continue;
     }
+    s->count.store(c + 1);
     WaitNode* const node = s->TakeHead();
     if (!node) FatalError("Semaphore queue lost a waiter");
     const uint32_t waiter = node->taskId;

@@ -2,7 +2,9 @@
 // makes and answers with a result the test chooses.
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 std::atomic<int> result{0};
@@ -10,6 +12,8 @@ std::atomic<int> installs{0};
 std::atomic<int> uninstalls{0};
 std::atomic<int> badArguments{0};
 std::atomic<void*> lastRegistration{nullptr};
+std::atomic<int> delayMs{0};
+std::atomic<int> inside{0};
 }  // namespace
 
 extern "C" {
@@ -19,6 +23,9 @@ __attribute__((visibility("default"))) int InstallExceptq(void* registration, co
   ++installs;
   if (!registration || std::strcmp(options, "I") != 0 || !banner || !*banner) ++badArguments;
   lastRegistration = registration;
+  ++inside;
+  std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.exchange(0)));
+  --inside;
   return result.load();
 }
 
@@ -29,6 +36,9 @@ __attribute__((visibility("default"))) void UninstallExceptq(void* registration)
 
 __attribute__((visibility("default"))) void ProbeSetResult(int r) { result = r; }
 __attribute__((visibility("default"))) int ProbeInstalls() { return installs; }
+// The next install takes this long; ProbeInside tells when it is under way.
+__attribute__((visibility("default"))) void ProbeDelayNextInstall(int ms) { delayMs = ms; }
+__attribute__((visibility("default"))) int ProbeInside() { return inside; }
 __attribute__((visibility("default"))) int ProbeUninstalls() { return uninstalls; }
 __attribute__((visibility("default"))) int ProbeBadArguments() { return badArguments; }
 }

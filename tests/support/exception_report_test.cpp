@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "platform/module.h"
 #include "support/exception_report.h"
+#include "support/locks.h"
 #include "support/tasks.h"
 #include "tests/support/time_limits.h"
 
@@ -23,6 +25,8 @@ class Probe {
   bool Loaded() const { return library_ != nullptr; }
   void SetResult(int r) { Call<void (*)(int)>("ProbeSetResult")(r); }
   int Installs() { return Call<int (*)()>("ProbeInstalls")(); }
+  void DelayNextInstall(int ms) { Call<void (*)(int)>("ProbeDelayNextInstall")(ms); }
+  int Inside() { return Call<int (*)()>("ProbeInside")(); }
   int Uninstalls() { return Call<int (*)()>("ProbeUninstalls")(); }
   int BadArguments() { return Call<int (*)()>("ProbeBadArguments")(); }
 
@@ -60,6 +64,52 @@ TEST(ExceptionReportTest, EveryTaskIsHookedAndUnhooked) {
   EXPECT_EQ(probe.Installs(), 3);
   EXPECT_EQ(probe.Uninstalls(), 3);
   EXPECT_EQ(probe.BadArguments(), 0);
+}
+
+// A task starting up holds the registry while its crash-reporter hook is
+// installed. A slow hook therefore holds up a Signal's ResumeTask after the
+// Signal has taken the waiter's node, and the waiter's time runs out first:
+// the waiter must still get that unit, and the late wakeup must not cut its
+// next wait short.
+TEST(ExceptionReportTest, ASignalWhoseWakeupComesAfterTheTimeOutIsNotLost) {
+  Probe probe;
+  ASSERT_TRUE(probe.Loaded());
+  probe.SetResult(0);
+  ProcessExceptionReporter().Load(ProbeName);
+  StartTaskControl();
+  ASSERT_TRUE(ProcessExceptionReporter().Loaded());
+
+  Semaphore s = nullptr;
+  CreateSemaphore(s, 0);
+  std::atomic<int> firstTimedOut{-1}, secondTimedOut{-1};
+  std::atomic<int64_t> secondWaitMs{0};
+  const uint32_t before = TaskCount();
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        bool timedOut;
+        TimedWait(s, 20, timedOut);
+        firstTimedOut = timedOut;
+        const auto start = std::chrono::steady_clock::now();
+        TimedWait(s, 20, timedOut);
+        secondWaitMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count();
+        secondTimedOut = timedOut;
+      },
+      NormalUrgency, "waiter"));
+  testing::WaitUntil([&] { return SemaphoreCount(s) == -1; }, "the waiter queued");
+
+  probe.DelayNextInstall(150);
+  ASSERT_TRUE(CreateTask([] {}, NormalUrgency, "slow to start"));
+  testing::WaitUntil([&] { return probe.Inside() == 1; }, "the slow hook");
+  Signal(s);  // takes the node at once, but resumes only after the hook
+
+  testing::WaitUntil([&] { return TaskCount() == before; }, "the tasks' end");
+  EXPECT_EQ(firstTimedOut.load(), 0) << "the unit was handed over";
+  EXPECT_EQ(secondTimedOut.load(), 1);
+  EXPECT_GE(secondWaitMs.load(), 20) << "the next wait ended early";
+  EXPECT_EQ(SemaphoreCount(s), 0);
+  DestroySemaphore(s);
 }
 
 TEST(ExceptionReportTest, ARefusalIsFinal) {

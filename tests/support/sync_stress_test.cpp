@@ -115,24 +115,26 @@ TEST_F(SyncStressTest, APutBackNeverLosesItsKeyToARacingPut) {
   }
 }
 
-// Waiters with short time limits race signallers. No unit may be lost (every
-// signal is taken in the end) and no wakeup may end a later wait: each waiter
-// also waits now and then on a semaphore of its own that nobody signals, and
-// that wait must always time out.
+// Waiters with short time limits race signallers, next to one waiter without
+// a limit. No unit may be lost (every signal is taken in the end), no wakeup
+// may end a later wait (each timed waiter also waits now and then on a
+// semaphore of its own that nobody signals, and that wait must time out), and
+// a time-out that races a Signal must not leave a queued waiter behind a
+// positive count.
 TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
-  constexpr int Waiters = 6;
+  constexpr int TimedWaiters = 5;
   constexpr int Signallers = 2;
   constexpr uint32_t SignalsEach = 5000;
   constexpr uint32_t Total = Signallers * SignalsEach;
   Semaphore s = nullptr;
   CreateSemaphore(s, 0);
-  std::vector<Semaphore> silent(Waiters, nullptr);
+  std::vector<Semaphore> silent(TimedWaiters, nullptr);
   for (Semaphore& q : silent) CreateSemaphore(q, 0);
   std::atomic<uint32_t> taken{0}, timeOuts{0}, spurious{0};
-  std::atomic<int> signallersLeft{Signallers};
-  std::atomic<bool> stop{false};
+  std::atomic<int> signallersLeft{Signallers}, timedWaitersLeft{TimedWaiters};
+  std::atomic<bool> stop{false}, unlimitedInWait{false};
 
-  for (int w = 0; w < Waiters; ++w) {
+  for (int w = 0; w < TimedWaiters; ++w) {
     ASSERT_TRUE(CreateTask(
         [&, w] {
           std::minstd_rand random(w + 1);
@@ -146,9 +148,20 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
               if (!timedOut) ++spurious;
             }
           }
+          --timedWaitersLeft;
         },
-        NormalUrgency, "waiter"));
+        NormalUrgency, "timed waiter"));
   }
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        while (!stop.load()) {
+          unlimitedInWait = true;
+          Wait(s);
+          unlimitedInWait = false;
+          ++taken;
+        }
+      },
+      NormalUrgency, "waiter"));
   for (int g = 0; g < Signallers; ++g) {
     ASSERT_TRUE(CreateTask(
         [&, g] {
@@ -165,12 +178,20 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
   WaitUntil([&] { return signallersLeft.load() == 0; }, "the signallers", std::chrono::minutes(5));
   const bool allTaken = Eventually([&] { return taken.load() >= Total; });
   stop = true;
-  WaitForTheTasks();
+  WaitUntil([&] { return timedWaitersLeft.load() == 0; }, "the timed waiters");
   EXPECT_TRUE(allTaken) << "taken " << taken.load() << " of " << Total;
   EXPECT_EQ(taken.load(), Total);
-  EXPECT_EQ(SemaphoreCount(s), 0);
   EXPECT_EQ(spurious.load(), 0u);
   EXPECT_GT(timeOuts.load(), 0u);
+  // Now the only waiter left is the one without a limit, if it still waits:
+  // then it must be queued, count -1, and one more Signal releases it.
+  if (unlimitedInWait.load()) {
+    EXPECT_TRUE(Eventually([&] { return SemaphoreCount(s) == -1; }, std::chrono::seconds(5)))
+        << "a waiter is queued behind a count of " << SemaphoreCount(s);
+    Signal(s);
+  }
+  WaitForTheTasks();
+  EXPECT_EQ(SemaphoreCount(s), 0);
   DestroySemaphore(s);
   for (Semaphore& q : silent) DestroySemaphore(q);
 }
