@@ -1,7 +1,6 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,22 +28,10 @@ int OpenRetryingInterrupts(const char* path, int flags, mode_t mode) {
   return fd;
 }
 
-// The read-write modes deny other writers through an exclusive advisory lock.
-FileOpenResult LockForWriting(int fd) {
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return {fd, FileError::None};
-  const FileError error = errno == EWOULDBLOCK ? FileError::SharingViolation : FileError::Other;
-  ::close(fd);
-  return {-1, error};
-}
-
-FileOpenResult Open(const std::string& path, int flags, bool lock) {
+FileOpenResult Open(const std::string& path, int flags) {
   const int fd = OpenRetryingInterrupts(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   if (fd < 0) return {-1, ErrorFromErrno(errno)};
-  return lock ? LockForWriting(fd) : FileOpenResult{fd, FileError::None};
+  return {fd, FileError::None};
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -57,16 +44,10 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 FileOpenResult OpenExistingFile(const std::string& path, bool forWriting) {
-  return forWriting ? Open(path, O_RDWR, true) : Open(path, O_RDONLY, false);
+  return Open(path, forWriting ? O_RDWR : O_RDONLY);
 }
 
-FileOpenResult CreateExclusiveFile(const std::string& path) {
-  FileOpenResult result = Open(path, O_RDWR | O_CREAT | O_EXCL, true);
-  // Someone opened the brand-new file for writing before we locked it: the
-  // name is in use, just as if it had existed.
-  if (result.error == FileError::SharingViolation) result.error = FileError::Exists;
-  return result;
-}
+FileOpenResult CreateExclusiveFile(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_EXCL); }
 
 bool CloseDescriptor(int fd) { return ::close(fd) == 0; }
 

@@ -4,12 +4,14 @@
 //
 // Open modes, as the program means them on Linux:
 //  - read-write open and every create: O_RDWR | O_CLOEXEC (creates add
-//    O_CREAT | O_EXCL), then an exclusive advisory lock (flock LOCK_EX, not
-//    waiting). "Others may read, not write": readers take no lock and are never
-//    refused; a second read-write opener that honours the same lock (every open
-//    of this program, in this or another process) is refused. Linux cannot keep
-//    a program that ignores advisory locks from writing.
-//  - read-only open: O_RDONLY | O_CLOEXEC, no lock: others may read and write.
+//    O_CREAT | O_EXCL, mode 0666 less the umask);
+//  - read-only open: O_RDONLY | O_CLOEXEC.
+// "Others may read, not write" has no Linux counterpart: there are no
+// mandatory sharing modes, and an advisory lock would only turn a second
+// opener's open into a failure, which the settings callers take for a missing
+// file (and then replace it by an empty one). The program never writes into an
+// existing file in place: a settings file is replaced whole by the rename of a
+// new file, so a reader always sees one complete version or the other.
 // Descriptors are never inherited by child programs (O_CLOEXEC), and Linux has
 // no system pop-up for failing calls, so there is nothing to switch off.
 // Offsets are 64 bits wide on every supported build.
@@ -24,7 +26,6 @@ enum class FileError : uint8_t {
   None,
   Exists,            // EEXIST: the name is taken
   NoFreeHandle,      // EMFILE: the process has no free descriptor
-  SharingViolation,  // another read-write opener holds the file
   Other,             // anything else (missing, no permission, ...)
 };
 

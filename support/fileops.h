@@ -10,10 +10,9 @@
 // handle is synced or closed. A write error is therefore kept with the handle
 // and reported by SyncFile and CloseFile.
 //
-// Modes (see platform/file.h for the Linux mapping):
-//  - OpenFile(name, true) and the creates: read and write, others may read but
-//    not write;
-//  - OpenFile(name, false): read only, others may read and write.
+// Modes (see platform/file.h for what Linux can keep of their sharing):
+//  - OpenFile(name, true) and the creates: read and write;
+//  - OpenFile(name, false): read only.
 //
 // When an open or create is refused because the process has no free handle,
 // the handle limit is raised by 32 and the call tried again, as often as that

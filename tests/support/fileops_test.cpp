@@ -132,22 +132,6 @@ TEST(FileOps, OpensAndCreatesOnlyWhatTheModeAllows) {
   EXPECT_FALSE(CloseFile(created)) << "a closed handle is no longer known";
 }
 
-TEST(FileOps, ReadWriteOpenLetsOthersReadButNotWrite) {
-  TempDir dir;
-  const std::string path = dir / "shared";
-  WriteBytesTo(path, "data");
-  const FileHandle writer = OpenFile(path, true);
-  ASSERT_NE(writer, InvalidHandle);
-  EXPECT_EQ(OpenFile(path, true), InvalidHandle);
-  const FileHandle reader = OpenFile(path, false);
-  EXPECT_NE(reader, InvalidHandle);
-  CloseFile(reader);
-  CloseFile(writer);
-  const FileHandle again = OpenFile(path, true);
-  EXPECT_NE(again, InvalidHandle);
-  CloseFile(again);
-}
-
 TEST(FileOps, FileExistsDropsOneTrailingSeparator) {
   TempDir dir;
   WriteBytesTo(dir / "file", "");
