@@ -2,6 +2,7 @@
 // bounded queue (std::mutex + std::condition_variable) of the same size in
 // the same run. Prints both rates and their ratio.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "support/keybuffer.h"
 #include "support/tasks.h"
@@ -72,27 +74,31 @@ double Measure(const std::function<void(uint8_t)>& put, const std::function<uint
   return Keys / seconds;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main() {
   StartTaskControl();
-  double bestBuffer = 0, bestPlain = 0;
+  std::vector<double> buffers, plains;
   for (int round = 0; round < Rounds; ++round) {
     KeyBuffer kb = nullptr;
     KeyBufferCreate(kb, QueueSize);
-    const double buffer =
-        Measure([kb](uint8_t c) { KeyBufferPut(kb, c); }, [kb] { return KeyBufferGet(kb); });
+    buffers.push_back(
+        Measure([kb](uint8_t c) { KeyBufferPut(kb, c); }, [kb] { return KeyBufferGet(kb); }));
     KeyBufferDestroy(kb);
     PlainQueue plain;
-    const double queue =
-        Measure([&](uint8_t c) { plain.Put(c); }, [&] { return plain.Get(); });
-    std::printf("round %d: key buffer %.0f keys/s, plain queue %.0f keys/s\n", round + 1, buffer,
-                queue);
-    if (buffer > bestBuffer) bestBuffer = buffer;
-    if (queue > bestPlain) bestPlain = queue;
+    plains.push_back(Measure([&](uint8_t c) { plain.Put(c); }, [&] { return plain.Get(); }));
+    std::printf("round %d: key buffer %.0f keys/s, plain queue %.0f keys/s\n", round + 1,
+                buffers.back(), plains.back());
   }
-  std::printf("key buffer (size %u): %.0f keys/s\n", QueueSize, bestBuffer);
-  std::printf("plain mutex+condvar queue (size %u): %.0f keys/s\n", QueueSize, bestPlain);
-  std::printf("ratio key buffer / plain queue: %.2f (goal >= 0.50)\n", bestBuffer / bestPlain);
+  const double buffer = Median(buffers), plain = Median(plains);
+  std::printf("key buffer (size %u, median of %d): %.0f keys/s\n", QueueSize, Rounds, buffer);
+  std::printf("plain mutex+condvar queue (size %u, median of %d): %.0f keys/s\n", QueueSize,
+              Rounds, plain);
+  std::printf("ratio key buffer / plain queue: %.2f (goal >= 0.50)\n", buffer / plain);
   return 0;
 }
