@@ -14,9 +14,9 @@ std::string FormatFileName(std::string_view settingsName) {
   return std::string(settingsName.substr(0, stemEnd)) + ".FMT";
 }
 
-bool ApplyFormSpec(std::string_view spec, TextIniKey& key) {
-  const char first = spec.empty() ? '\0' : spec[0];
-  const char second = spec.size() > 1 ? spec[1] : '\0';
+bool ApplyFormSetting(std::string_view setting, TextIniKey& key) {
+  const char first = setting.empty() ? '\0' : setting[0];
+  const char second = setting.size() > 1 ? setting[1] : '\0';
   switch (first) {
     case '*':
       key.form = ValueForm::Omitted;
@@ -47,8 +47,8 @@ bool ApplyFormSpec(std::string_view spec, TextIniKey& key) {
   }
   if (second < '0' || second > '9') return false;
   uint64_t width = 0;
-  for (size_t pos = 1; pos < spec.size() && spec[pos] >= '0' && spec[pos] <= '9'; ++pos) {
-    width = std::min<uint64_t>(width * 10 + static_cast<uint64_t>(spec[pos] - '0'), UINT32_MAX);
+  for (size_t pos = 1; pos < setting.size() && setting[pos] >= '0' && setting[pos] <= '9'; ++pos) {
+    width = std::min<uint64_t>(width * 10 + static_cast<uint64_t>(setting[pos] - '0'), UINT32_MAX);
   }
   key.form = ValueForm::Numbers;
   key.width = static_cast<uint32_t>(width);
@@ -66,7 +66,7 @@ void ApplyFormatLines(IniLineReader& lines, TextIniModel& model) {
       const auto equals = line.find('=');
       if (equals == std::string_view::npos || app == nullptr) continue;
       const auto key = app->keys.find(line.substr(0, std::min(equals, MaxKeyName)));
-      if (key != app->keys.end()) ApplyFormSpec(line.substr(equals + 1), key->second);
+      if (key != app->keys.end()) ApplyFormSetting(line.substr(equals + 1), key->second);
     }
     line = lines.Next();
   }

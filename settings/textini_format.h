@@ -8,7 +8,7 @@
 //      Title='0        a string with its NUL
 //   [/Options]
 //
-// A spec is judged by its first characters:
+// A form setting is judged by its first characters:
 //   *        omitted (the key is not written)
 //   '0       string with NUL          '       string
 //   "        list of strings          ()      numbers of 4 bytes
@@ -29,8 +29,8 @@ namespace tabulex {
 // in the file's own name counts, never one in a directory.
 std::string FormatFileName(std::string_view settingsName);
 
-// Sets form and width of key from spec; false when the spec changes nothing.
-bool ApplyFormSpec(std::string_view spec, TextIniKey& key);
+// Sets form and width of key from a form setting; false when it changes nothing.
+bool ApplyFormSetting(std::string_view setting, TextIniKey& key);
 
 void ApplyFormatLines(IniLineReader& lines, TextIniModel& model);
 

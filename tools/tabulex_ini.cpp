@@ -54,13 +54,13 @@ struct Command {
   std::string value;  // the bytes to store
 };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   CommandKind kind;
   int arguments;
 };
 
-constexpr CommandSpec Commands[] = {
+constexpr CommandEntry Commands[] = {
     {"dump", CommandKind::Dump, 0},
     {"get", CommandKind::Get, 2},
     {"size", CommandKind::Size, 2},
@@ -107,24 +107,24 @@ int UsageError(const std::string& message) {
 std::optional<std::string> ParseCommands(int argc, char** argv, std::vector<Command>& commands) {
   for (int i = 2; i < argc;) {
     const std::string_view name = argv[i++];
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& candidate : Commands) {
-      if (candidate.name == name) spec = &candidate;
+    const CommandEntry* entry = nullptr;
+    for (const CommandEntry& candidate : Commands) {
+      if (candidate.name == name) entry = &candidate;
     }
-    if (spec == nullptr) return "unknown command '" + std::string(name) + "'";
-    if (argc - i < spec->arguments) return "'" + std::string(name) + "' needs more arguments";
-    Command command{spec->kind, {}, {}, {}};
-    if (spec->arguments >= 2) {
+    if (entry == nullptr) return "unknown command '" + std::string(name) + "'";
+    if (argc - i < entry->arguments) return "'" + std::string(name) + "' needs more arguments";
+    Command command{entry->kind, {}, {}, {}};
+    if (entry->arguments >= 2) {
       command.app = argv[i];
       command.key = argv[i + 1];
     }
-    if (spec->kind == CommandKind::SetText) command.value = argv[i + 2];
-    if (spec->kind == CommandKind::Set) {
+    if (entry->kind == CommandKind::SetText) command.value = argv[i + 2];
+    if (entry->kind == CommandKind::Set) {
       const auto bytes = DecodeHex(argv[i + 2]);
       if (!bytes) return "'" + std::string(argv[i + 2]) + "' is not a string of hex byte pairs";
       command.value = *bytes;
     }
-    i += spec->arguments;
+    i += entry->arguments;
     commands.push_back(std::move(command));
   }
   if (commands.empty()) return std::string("no command given");

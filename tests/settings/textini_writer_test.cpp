@@ -113,15 +113,15 @@ TEST(TextIniWriter, WritesApplicationsInOrderWithTheirEndLines) {
             "[a]\r\n   y=\r\n[/a]\r\n[b]\r\n   x=value\r\n[/b]\r\n[empty]\r\n[/empty]\r\n");
 }
 
-struct SpecCase {
-  const char* spec;
+struct FormSettingCase {
+  const char* setting;
   bool changes;
   ValueForm form;
   uint32_t width;
 };
 
-TEST(FormatFile, SpecsSetFormAndWidth) {
-  const SpecCase cases[] = {
+TEST(FormatFile, SettingsSetFormAndWidth) {
+  const FormSettingCase cases[] = {
       {"*", true, ValueForm::Omitted, 0},         {"'0", true, ValueForm::StringWithNul, 1},
       {"'", true, ValueForm::String, 1},          {"'x", true, ValueForm::String, 1},
       {"\"", true, ValueForm::StringList, 0},     {"()", true, ValueForm::Numbers, 4},
@@ -130,10 +130,10 @@ TEST(FormatFile, SpecsSetFormAndWidth) {
       {"(a", false, ValueForm::String, 7},        {"abc", false, ValueForm::String, 7},
       {"", false, ValueForm::String, 7},
   };
-  for (const SpecCase& c : cases) {
-    SCOPED_TRACE(c.spec);
+  for (const FormSettingCase& c : cases) {
+    SCOPED_TRACE(c.setting);
     TextIniKey key{"v", ValueForm::String, 7};
-    EXPECT_EQ(ApplyFormSpec(c.spec, key), c.changes);
+    EXPECT_EQ(ApplyFormSetting(c.setting, key), c.changes);
     EXPECT_EQ(key.form, c.form);
     EXPECT_EQ(key.width, c.width);
   }
