@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -29,6 +30,19 @@ namespace tabulex::platform {
 namespace {
 
 constexpr auto Limit = std::chrono::seconds(20);
+
+// ThreadSanitizer gives every thread a larger stack of its own.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool StacksEnlarged = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool StacksEnlarged = true;
+#else
+constexpr bool StacksEnlarged = false;
+#endif
+#else
+constexpr bool StacksEnlarged = false;
+#endif
 
 template <typename T>
 T Await(std::future<T> f) {
@@ -58,7 +72,9 @@ TEST(ThreadTest, RunsWithTheRequestedStackAndAnIdOfItsOwn) {
       262144, 0);
   const Seen s = Await(seen.get_future());
   EXPECT_GE(s.stack, 262144u);
-  EXPECT_LT(s.stack, 262144u + 65536u);
+  if (!StacksEnlarged) {
+    EXPECT_LT(s.stack, 262144u + 65536u);
+  }
   EXPECT_NE(s.id, 0u);
   EXPECT_NE(s.id, CurrentThreadId());
   EXPECT_EQ(CurrentThreadId(), static_cast<uint32_t>(gettid()));
@@ -94,18 +110,29 @@ TEST(ThreadTest, ALowerPriorityIsAppliedToTheThreadAlone) {
 }
 
 TEST(RecursiveMutexTest, OwnerRelocksOthersCannotRelease) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   RecursiveMutex mutex;
   ASSERT_EQ(mutex.CreateResult(), 0);
   ASSERT_EQ(mutex.Lock(), 0);
   ASSERT_EQ(mutex.Lock(), 0);
-  std::promise<int> foreignUnlock;
-  std::thread([&] { foreignUnlock.set_value(mutex.Unlock()); }).join();
-  EXPECT_EQ(Await(foreignUnlock.get_future()), EPERM);
-  EXPECT_EQ(mutex.Close(), EBUSY);
   EXPECT_EQ(mutex.Unlock(), 0);
   EXPECT_EQ(mutex.Unlock(), 0);
-  EXPECT_EQ(mutex.Unlock(), EPERM) << "released once too often";
   EXPECT_EQ(mutex.Close(), 0);
+  // The refused calls run in a child process of their own, since a thread
+  // sanitizer rightly reports them.
+  EXPECT_EXIT(
+      {
+        RecursiveMutex held;
+        held.Lock();
+        std::promise<int> foreign;
+        std::thread([&] { foreign.set_value(held.Unlock()); }).join();
+        const int byOther = foreign.get_future().get();
+        const int closeWhileHeld = held.Close();
+        held.Unlock();
+        const int onceTooOften = held.Unlock();
+        std::_Exit(byOther == EPERM && closeWhileHeld == EBUSY && onceTooOften == EPERM ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(WakeupEventTest, APostIsKeptUntilTakenAndATimeOutTakesNothing) {
@@ -155,6 +182,7 @@ void SayGoodbye() {
 }
 
 TEST(ProcessTest, TheExitRoutineRunsWhenTheProcessEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         if (!AddExitRoutine(SayGoodbye)) std::abort();
