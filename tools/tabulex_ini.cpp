@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "settings/textini.h"
+#include "settings/textini_lines.h"
 #include "support/fileops.h"
 
 namespace {
@@ -103,6 +104,24 @@ int UsageError(const std::string& message) {
   return ExitFailure;
 }
 
+// Why a name cannot be written so that it reads back as itself, or nothing.
+// An application name is a header line "[APP]"; a key name starts a line of
+// its own and ends at its first "=".
+std::optional<std::string> NameProblem(std::string_view app, std::string_view key) {
+  const auto hasLineEnd = [](std::string_view name) {
+    return name.find_first_of("\r\n") != std::string_view::npos;
+  };
+  if (app.empty() || key.empty()) return std::string("a name to write must not be empty");
+  if (app.size() > MaxBracketName) return "application name longer than 255 characters";
+  if (key.size() > MaxKeyName) return "key name longer than 127 characters";
+  if (hasLineEnd(app) || hasLineEnd(key)) return std::string("names must not contain line ends");
+  if (app.front() == '/') return std::string("an application name must not begin with '/'");
+  if (key.find('=') != std::string_view::npos) return std::string("a key name must not contain '='");
+  if (key.front() == ' ' || key.front() == '\b' || key.front() == '[' || key.front() == EndOfFileMark)
+    return std::string("a key name must not begin with a blank, backspace, '[' or Ctrl-Z");
+  return std::nullopt;
+}
+
 // Parses the commands after FILE; an error message when they are not valid.
 std::optional<std::string> ParseCommands(int argc, char** argv, std::vector<Command>& commands) {
   for (int i = 2; i < argc;) {
@@ -117,6 +136,9 @@ std::optional<std::string> ParseCommands(int argc, char** argv, std::vector<Comm
     if (entry->arguments >= 2) {
       command.app = argv[i];
       command.key = argv[i + 1];
+    }
+    if (entry->kind == CommandKind::Set || entry->kind == CommandKind::SetText) {
+      if (const auto problem = NameProblem(command.app, command.key)) return *problem;
     }
     if (entry->kind == CommandKind::SetText) command.value = argv[i + 2];
     if (entry->kind == CommandKind::Set) {

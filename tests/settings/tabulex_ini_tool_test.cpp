@@ -62,6 +62,14 @@ TEST_F(ToolTest, HelpAndUsageErrors) {
       {file, "get", "A"},
       {file, "set", "A", "k", "abc"},  // odd number of hex digits
       {file, "set", "A", "k", "zz"},
+      // names the file format cannot hold: refused before anything is written
+      {file, "set", "A\n[B]", "k", "01"},
+      {file, "set-text", "A", "k=x", "v"},
+      {file, "set-text", "A", " k", "v"},
+      {file, "set-text", "A", "[k", "v"},
+      {file, "set", "/A", "k", "01"},
+      {file, "set", "", "k", "01"},
+      {file, "set", "A", std::string(128, 'k'), "01"},
   };
   for (const auto& args : usageErrors) {
     const ToolRun run = Run(args);
