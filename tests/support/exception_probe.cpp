@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -11,7 +13,8 @@ std::atomic<int> result{0};
 std::atomic<int> installs{0};
 std::atomic<int> uninstalls{0};
 std::atomic<int> badArguments{0};
-std::atomic<void*> lastRegistration{nullptr};
+std::mutex hookedMutex;
+std::set<void*> hooked;  // registrations installed and not yet uninstalled
 std::atomic<int> delayMs{0};
 std::atomic<int> inside{0};
 }  // namespace
@@ -22,7 +25,10 @@ __attribute__((visibility("default"))) int InstallExceptq(void* registration, co
                                                           const char* banner) {
   ++installs;
   if (!registration || std::strcmp(options, "I") != 0 || !banner || !*banner) ++badArguments;
-  lastRegistration = registration;
+  {
+    std::lock_guard<std::mutex> hold(hookedMutex);
+    if (!hooked.insert(registration).second) ++badArguments;
+  }
   ++inside;
   std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.exchange(0)));
   --inside;
@@ -31,7 +37,8 @@ __attribute__((visibility("default"))) int InstallExceptq(void* registration, co
 
 __attribute__((visibility("default"))) void UninstallExceptq(void* registration) {
   ++uninstalls;
-  if (registration != lastRegistration.load()) ++badArguments;
+  std::lock_guard<std::mutex> hold(hookedMutex);
+  if (hooked.erase(registration) != 1) ++badArguments;
 }
 
 __attribute__((visibility("default"))) void ProbeSetResult(int r) { result = r; }
