@@ -27,11 +27,4 @@ bool WakeupEvent::Wait(int32_t timeoutMs) {
   return false;
 }
 
-uint32_t WakeupEvent::Reset() {
-  std::lock_guard<std::mutex> hold(mutex_);
-  const uint32_t cleared = pending_;
-  pending_ = 0;
-  return cleared;
-}
-
 }  // namespace tabulex::platform

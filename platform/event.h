@@ -25,9 +25,6 @@ class WakeupEvent {
   // caught by spinning, without putting the thread to sleep.
   bool Wait(int32_t timeoutMs);
 
-  // Clears the pending wakeups and returns how many there were.
-  uint32_t Reset();
-
  private:
   std::mutex mutex_;
   std::condition_variable posted_;

@@ -168,8 +168,8 @@ bool SuspendTask(uint32_t id, int32_t timeoutMs) {
     RegistryLock registry;
     if (TaskRecord* record = registry->Find(id)) wakeup = record->wakeup.get();
   }
-  // The old behaviour quietly ended a thread that is not a task; a clear
-  // report is more useful than a thread that vanishes.
+  // A thread that is not a task has no wakeup to wait on. Ending it quietly
+  // would leave its caller's work undone without a trace, so say so.
   if (!wakeup) FatalError("SuspendTask for a thread that is not a task");
   // The record cannot go away meanwhile: only its own task removes it, and
   // that task is the one waiting here.

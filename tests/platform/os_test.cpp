@@ -143,9 +143,9 @@ TEST(WakeupEventTest, APostIsKeptUntilTakenAndATimeOutTakesNothing) {
   EXPECT_TRUE(event.Wait(30));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
   EXPECT_EQ(event.Post(), 1u) << "the time-out left nothing pending";
-  EXPECT_EQ(event.Post(), 2u);
-  EXPECT_EQ(event.Reset(), 2u);
-  EXPECT_EQ(event.Reset(), 0u);
+  EXPECT_EQ(event.Post(), 2u) << "posts are counted until taken";
+  EXPECT_FALSE(event.Wait(0));
+  EXPECT_TRUE(event.Wait(0)) << "one wait takes all pending posts";
 }
 
 TEST(WakeupEventTest, APostFromAnotherThreadWakesAWaiter) {
