@@ -38,7 +38,8 @@ namespace tabulex {
 // two slots are free (one for c, one kept for the consumer's put-back), then
 // puts c. A buffer of size 1 has no slot to keep, so there it waits until the
 // buffer is empty and the consumer waits in KeyBufferGet, which it cannot do
-// between a Get and its put-back. It waits on a condition, never by polling.
+// between a Get and its put-back. It waits on a condition (after a spin of a
+// few microseconds), never by polling or sleeping.
 void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c);
 
 // Waits until every code put so far has been taken and the consumer is
