@@ -1,5 +1,6 @@
 #include "support/keybuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -11,32 +12,42 @@
 
 namespace tabulex {
 
+// The producer and the consumer each write fields of their own on separate
+// cache lines, so that a key handed over does not make every field bounce
+// between their cores.
 struct KeyBufferRecord {
   Semaphore freeSlots = nullptr;  // count = size - characters waiting
   Semaphore data = nullptr;       // count = characters waiting
   uint32_t last = 0;              // size - 1
-  LockHandle lock = nullptr;      // guards read, write, empty, dropIncoming
-  uint32_t read = 0;
+  std::unique_ptr<uint8_t[]> chars;
+
+  // Put and Unget change write and dropIncoming under this lock; it is what
+  // keeps a put-back and a Put that races it for the last slot apart. Get
+  // takes no lock: the data semaphore hands it a stored character, and only
+  // the consumer moves read.
+  alignas(64) std::mutex lock;
   uint32_t write = 0;
-  bool empty = true;
   // Set by KeyBufferUnget when the only free slot was already claimed by a
   // KeyBufferPut that has not stored its character yet: that character is
   // then the newest one, and it is the one dropped.
   bool dropIncoming = false;
-  std::unique_ptr<uint8_t[]> chars;
+
+  alignas(64) uint32_t read = 0;  // the consumer's alone
+  // Characters stored: raised by Put and Unget under the lock, lowered by Get.
+  std::atomic<uint32_t> waiting{0};
+  std::atomic<bool> consumerWaiting{false};  // the consumer is in Get, on an empty buffer
 
   // For the producers that wait for a state rather than for one slot
-  // (KeyBufferPutKeepingRoom, KeyBufferWaitIdle). The counters are atomics so
-  // that Get and Unget only take watchMutex when somebody watches.
-  std::atomic<uint32_t> waiting{0};            // characters stored
-  std::atomic<bool> consumerWaiting{false};    // the consumer is in Get
-  std::atomic<uint32_t> watchers{0};
+  // (KeyBufferPutKeepingRoom, KeyBufferWaitIdle). Get and Unget take
+  // watchMutex only when somebody sleeps here.
+  alignas(64) std::atomic<uint32_t> watchers{0};
   std::mutex watchMutex;
   std::condition_variable changed;
 
   uint32_t Size() const { return last + 1; }
   uint32_t Next(uint32_t i) const { return i == last ? 0 : i + 1; }
   uint32_t Previous(uint32_t i) const { return i == 0 ? last : i - 1; }
+  uint32_t Room() const { return Size() - waiting.load(); }
 
   void NotifyWatchers() {
     if (watchers.load() == 0) return;
@@ -44,15 +55,21 @@ struct KeyBufferRecord {
     changed.notify_all();
   }
 
+  // Sleeps until ready() holds; the callers spin first.
   template <typename Predicate>
-  void WaitFor(Predicate ready) {
-    if (platform::SpinUntil(ready)) return;
+  void Sleep(Predicate ready) {
     ++watchers;
     {
       std::unique_lock<std::mutex> hold(watchMutex);
       changed.wait(hold, ready);
     }
     --watchers;
+  }
+
+  template <typename Predicate>
+  void WaitFor(Predicate ready) {
+    if (platform::SpinUntil(ready)) return;
+    Sleep(ready);
   }
 
   bool Idle() const { return waiting.load() == 0 && consumerWaiting.load(); }
@@ -64,7 +81,6 @@ void KeyBufferCreate(KeyBuffer& kb, uint32_t size) {
   CreateSemaphore(record->freeSlots, size);
   CreateSemaphore(record->data, 0);
   record->last = size - 1;
-  CreateLock(record->lock);
   record->chars = std::make_unique<uint8_t[]>(size);
   kb = record;
 }
@@ -73,7 +89,6 @@ void KeyBufferDestroy(KeyBuffer& kb) {
   if (!kb) return;
   DestroySemaphore(kb->freeSlots);
   DestroySemaphore(kb->data);
-  CloseLock(kb->lock);
   delete kb;
   kb = nullptr;
 }
@@ -81,53 +96,56 @@ void KeyBufferDestroy(KeyBuffer& kb) {
 void KeyBufferPut(KeyBuffer kb, uint8_t c) {
   Wait(kb->freeSlots);
   bool stored = true;
-  Lock(kb->lock);
-  if (kb->dropIncoming) {
-    kb->dropIncoming = false;  // the put-back took this character's place
-    stored = false;
-  } else {
-    kb->chars[kb->write] = c;
-    kb->write = kb->Next(kb->write);
-    kb->empty = false;
-    ++kb->waiting;
+  {
+    std::lock_guard<std::mutex> hold(kb->lock);
+    if (kb->dropIncoming) {
+      kb->dropIncoming = false;  // the put-back took this character's place
+      stored = false;
+    } else {
+      kb->chars[kb->write] = c;
+      kb->write = kb->Next(kb->write);
+      ++kb->waiting;
+    }
   }
-  Unlock(kb->lock);
   if (stored) Signal(kb->data);
 }
 
 uint8_t KeyBufferGet(KeyBuffer kb) {
-  kb->consumerWaiting = true;
-  kb->NotifyWatchers();
-  Wait(kb->data);
-  kb->consumerWaiting = false;
-  Lock(kb->lock);
+  // Only a consumer that finds nothing waiting announces itself: while
+  // characters are there it is not idle, and the announcement costs the
+  // producer's core a cache line.
+  if (!TryWait(kb->data)) {
+    kb->consumerWaiting = true;
+    kb->NotifyWatchers();
+    Wait(kb->data);
+    kb->consumerWaiting = false;
+  }
   const uint8_t c = kb->chars[kb->read];
   kb->read = kb->Next(kb->read);
-  kb->empty = kb->read == kb->write;
   --kb->waiting;
-  Unlock(kb->lock);
   Signal(kb->freeSlots);
   kb->NotifyWatchers();
   return c;
 }
 
 void KeyBufferUnget(KeyBuffer kb, uint8_t c) {
-  Lock(kb->lock);
-  const bool notFull = kb->empty || kb->read != kb->write;
-  // A free slot by the indices may already be claimed by a producer between
-  // its Wait and its store; then there is no unit to take and the queue is
-  // full all the same, with the producer's character as the newest.
-  const bool slotTaken = notFull && TryWait(kb->freeSlots);
-  if (!notFull) {
-    kb->write = kb->Previous(kb->write);  // drop the newest waiting character
-  } else if (!slotTaken) {
-    kb->dropIncoming = true;
+  bool notFull;
+  {
+    std::lock_guard<std::mutex> hold(kb->lock);
+    notFull = kb->waiting.load() < kb->Size();
+    // A free slot by the count may already be claimed by a producer between
+    // its Wait and its store; then there is no unit to take and the queue is
+    // full all the same, with the producer's character as the newest.
+    const bool slotTaken = notFull && TryWait(kb->freeSlots);
+    if (!notFull) {
+      kb->write = kb->Previous(kb->write);  // drop the newest waiting character
+    } else if (!slotTaken) {
+      kb->dropIncoming = true;
+    }
+    kb->read = kb->Previous(kb->read);
+    kb->chars[kb->read] = c;
+    if (notFull) ++kb->waiting;
   }
-  kb->read = kb->Previous(kb->read);
-  kb->chars[kb->read] = c;
-  kb->empty = false;
-  if (notFull) ++kb->waiting;
-  Unlock(kb->lock);
   if (notFull) Signal(kb->data);
 }
 
@@ -145,10 +163,18 @@ void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c) {
   // of one slot has no room to keep, so there the producer waits until the
   // consumer is blocked on the empty buffer: it cannot be between a Get and
   // its put-back then.
-  if (kb->Size() > 1) {
-    kb->WaitFor([kb] { return kb->Size() - kb->waiting.load() >= 2; });
-  } else {
+  if (kb->Size() == 1) {
     kb->WaitFor([kb] { return kb->Idle(); });
+  } else if (kb->Room() < 2) {
+    // The consumer is behind. Refilling each slot as it frees would hand the
+    // buffer's cache lines back and forth for every key, so while spinning
+    // the producer lets the consumer take half the buffer first; once the
+    // spin is over it waits only for the two slots it needs.
+    const auto twoFree = [kb] { return kb->Room() >= 2; };
+    const uint32_t half = std::max<uint32_t>(2, kb->Size() / 2);
+    if (!platform::SpinUntil([kb, half] { return kb->Room() >= half; }) && !twoFree()) {
+      kb->Sleep(twoFree);
+    }
   }
   KeyBufferPut(kb, c);
 }
