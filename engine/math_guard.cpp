@@ -11,29 +11,38 @@ namespace {
 constexpr int ErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 }  // namespace
 
-FlagsKeeper::FlagsKeeper() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+// Setting flags reloads the whole floating-point environment, which costs
+// far more than reading them; the flags are written back only when they
+// changed.
+FlagsKeeper::FlagsKeeper() : savedRaised_(std::fetestexcept(FE_ALL_EXCEPT)) {
+  std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
+}
 
-FlagsKeeper::~FlagsKeeper() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+FlagsKeeper::~FlagsKeeper() {
+  if (std::fetestexcept(FE_ALL_EXCEPT) != savedRaised_) std::fesetexceptflag(&saved_, FE_ALL_EXCEPT);
+}
 
+// Only the error flags decide, so only raised error flags of the caller are
+// cleared before the call and set again after it; the caller's silent flags
+// stay raised throughout, which is what they would be after the call anyway.
 void RunGuardedCall(void (*fn)(void*), void* context) {
-  const int outerRaised = std::fetestexcept(FE_ALL_EXCEPT);
+  const int outerErrors = std::fetestexcept(ErrorFlags);
   std::fexcept_t outer;
   std::fegetexceptflag(&outer, FE_ALL_EXCEPT);
-  std::feclearexcept(FE_ALL_EXCEPT);
+  if (outerErrors != 0) std::feclearexcept(outerErrors);
   try {
     fn(context);
   } catch (...) {
     std::fesetexceptflag(&outer, FE_ALL_EXCEPT);
     throw;
   }
-  const int raised = std::fetestexcept(ErrorFlags);
-  if (raised != 0) {
+  if (std::fetestexcept(ErrorFlags) != 0) {
     // The error is reported by the exception; the caller's flags stay as they were.
     std::fesetexceptflag(&outer, FE_ALL_EXCEPT);
     throw MathError{};
   }
   // Silent flags of the inner computation stay raised, the outer ones come back.
-  std::fesetexceptflag(&outer, outerRaised);
+  if (outerErrors != 0) std::fesetexceptflag(&outer, outerErrors);
 }
 
 }  // namespace mathguard

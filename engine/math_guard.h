@@ -46,6 +46,7 @@ class FlagsKeeper {
   FlagsKeeper& operator=(const FlagsKeeper&) = delete;
 
  private:
+  int savedRaised_;
   std::fexcept_t saved_;
 };
 
