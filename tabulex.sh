@@ -81,7 +81,7 @@ case "${1:-}" in
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-asan -L unit
     build build-tsan -DTABULEX_SANITIZE=thread -DTABULEX_BUILD_BENCH=OFF
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    TSAN_OPTIONS=second_deadlock_stack=1 \
       run_tests build-tsan -L concurrency
     run_fuzzers
     echo "All tests passed."
