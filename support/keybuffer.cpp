@@ -41,6 +41,12 @@ struct KeyBufferRecord {
   // (KeyBufferPutKeepingRoom, KeyBufferWaitIdle). Get and Unget take
   // watchMutex only when somebody sleeps here.
   alignas(64) std::atomic<uint32_t> watchers{0};
+  // A producer spinning for a batch of room sets roomWanted to the room it
+  // waits for and watches roomBell, which the consumer rings once that much
+  // is free. The spinner then reads a line that changes once per batch, not
+  // the counters that change with every key.
+  std::atomic<uint32_t> roomWanted{0};
+  std::atomic<uint32_t> roomBell{0};
   std::mutex watchMutex;
   std::condition_variable changed;
 
@@ -122,9 +128,15 @@ uint8_t KeyBufferGet(KeyBuffer kb) {
   }
   const uint8_t c = kb->chars[kb->read];
   kb->read = kb->Next(kb->read);
-  --kb->waiting;
+  const uint32_t left = kb->waiting.fetch_sub(1) - 1;
   Signal(kb->freeSlots);
-  kb->NotifyWatchers();
+  // A sleeping producer waits for two free slots (or for the consumer to
+  // wait, announced above); a Get can make that come true only when it frees
+  // the second slot, so the other Gets leave the sleeper alone.
+  const uint32_t room = kb->Size() - left;
+  if (room == 2) kb->NotifyWatchers();
+  const uint32_t wanted = kb->roomWanted.load();
+  if (wanted != 0 && room >= wanted) kb->roomBell.fetch_add(1);
   return c;
 }
 
@@ -172,9 +184,14 @@ void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c) {
     // spin is over it waits only for the two slots it needs.
     const auto twoFree = [kb] { return kb->Room() >= 2; };
     const uint32_t half = std::max<uint32_t>(2, kb->Size() / 2);
-    if (!platform::SpinUntil([kb, half] { return kb->Room() >= half; }) && !twoFree()) {
-      kb->Sleep(twoFree);
+    const uint32_t bell = kb->roomBell.load();
+    kb->roomWanted = half;
+    // Either the consumer sees roomWanted and rings, or this sees its Get.
+    if (kb->Room() < half) {
+      platform::SpinUntil([kb, bell] { return kb->roomBell.load() != bell; });
     }
+    kb->roomWanted = 0;
+    if (!twoFree()) kb->Sleep(twoFree);
   }
   KeyBufferPut(kb, c);
 }
