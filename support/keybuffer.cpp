@@ -12,6 +12,33 @@
 
 namespace tabulex {
 
+// A lock for sections of a few instructions between two running threads:
+// it spins briefly before it sleeps, so that a collision of Put and Unget
+// costs a few cycles instead of a sleep and a wakeup through the kernel.
+class HandOverLock {
+ public:
+  void lock() {
+    for (int spin = 0; spin < 256; ++spin) {
+      uint32_t free = Free;
+      if (state_.load(std::memory_order_relaxed) == Free &&
+          state_.compare_exchange_weak(free, Held, std::memory_order_acquire)) {
+        return;
+      }
+      platform::RelaxCpu();
+    }
+    while (state_.exchange(HeldWithSleepers, std::memory_order_acquire) != Free) {
+      state_.wait(HeldWithSleepers, std::memory_order_relaxed);
+    }
+  }
+  void unlock() {
+    if (state_.exchange(Free, std::memory_order_release) == HeldWithSleepers) state_.notify_one();
+  }
+
+ private:
+  static constexpr uint32_t Free = 0, Held = 1, HeldWithSleepers = 2;
+  std::atomic<uint32_t> state_{Free};
+};
+
 // The producer and the consumer each write fields of their own on separate
 // cache lines, so that a key handed over does not make every field bounce
 // between their cores.
@@ -25,7 +52,7 @@ struct KeyBufferRecord {
   // keeps a put-back and a Put that races it for the last slot apart. Get
   // takes no lock: the data semaphore hands it a stored character, and only
   // the consumer moves read.
-  alignas(64) std::mutex lock;
+  alignas(64) HandOverLock lock;
   uint32_t write = 0;
   // Set by KeyBufferUnget when the only free slot was already claimed by a
   // KeyBufferPut that has not stored its character yet: that character is
@@ -103,7 +130,7 @@ void KeyBufferPut(KeyBuffer kb, uint8_t c) {
   Wait(kb->freeSlots);
   bool stored = true;
   {
-    std::lock_guard<std::mutex> hold(kb->lock);
+    std::lock_guard<HandOverLock> hold(kb->lock);
     if (kb->dropIncoming) {
       kb->dropIncoming = false;  // the put-back took this character's place
       stored = false;
@@ -143,7 +170,7 @@ uint8_t KeyBufferGet(KeyBuffer kb) {
 void KeyBufferUnget(KeyBuffer kb, uint8_t c) {
   bool notFull;
   {
-    std::lock_guard<std::mutex> hold(kb->lock);
+    std::lock_guard<HandOverLock> hold(kb->lock);
     notFull = kb->waiting.load() < kb->Size();
     // A free slot by the count may already be claimed by a producer between
     // its Wait and its store; then there is no unit to take and the queue is
