@@ -14,12 +14,15 @@ constexpr int ErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 // Setting flags reloads the whole floating-point environment, which costs
 // far more than reading them; the flags are written back only when they
 // changed.
-FlagsKeeper::FlagsKeeper() : savedRaised_(std::fetestexcept(FE_ALL_EXCEPT)) {
-  std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-}
+FlagsKeeper::FlagsKeeper() : savedRaised_(std::fetestexcept(FE_ALL_EXCEPT)) {}
 
+// The flags are plain bits (traps are off), so putting back the saved set is
+// clearing what came up since and raising what went away.
 FlagsKeeper::~FlagsKeeper() {
-  if (std::fetestexcept(FE_ALL_EXCEPT) != savedRaised_) std::fesetexceptflag(&saved_, FE_ALL_EXCEPT);
+  const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+  if (raised == savedRaised_) return;
+  if (const int added = raised & ~savedRaised_) std::feclearexcept(added);
+  if (const int lost = savedRaised_ & ~raised) std::feraiseexcept(lost);
 }
 
 // Only the error flags decide, so only raised error flags of the caller are

@@ -47,7 +47,6 @@ class FlagsKeeper {
 
  private:
   int savedRaised_;
-  std::fexcept_t saved_;
 };
 
 }  // namespace tabulex::mathguard

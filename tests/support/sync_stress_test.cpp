@@ -177,6 +177,9 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
   }
   WaitUntil([&] { return signallersLeft.load() == 0; }, "the signallers", std::chrono::minutes(5));
   const bool allTaken = Eventually([&] { return taken.load() >= Total; });
+  // On a fast machine every signal may find a waiter in time; with nothing
+  // left to take, the timed waiters go on until one of them times out.
+  Eventually([&] { return timeOuts.load() > 0; });
   stop = true;
   WaitUntil([&] { return timedWaitersLeft.load() == 0; }, "the timed waiters");
   EXPECT_TRUE(allTaken) << "taken " << taken.load() << " of " << Total;
