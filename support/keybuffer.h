@@ -30,16 +30,14 @@ void KeyBufferUnget(KeyBuffer kb, uint8_t c);
 uint32_t KeyBufferFreeSlots(KeyBuffer kb);
 uint32_t KeyBufferSize(KeyBuffer kb);
 
-}  // namespace tabulex
-
-namespace tabulex {
-
 // Producer side for feeders that must never lose a code: waits until at least
 // two slots are free (one for c, one kept for the consumer's put-back), then
 // puts c. A buffer of size 1 has no slot to keep, so there it waits until the
 // buffer is empty and the consumer waits in KeyBufferGet, which it cannot do
-// between a Get and its put-back. It waits on a condition (after a spin of a
-// few microseconds), never by polling or sleeping.
+// between a Get and its put-back. It waits on a condition, never by polling
+// or sleeping; during its first few microseconds it spins, and while spinning
+// it waits for half the buffer to be free, so that the two threads hand over
+// keys in batches instead of one at a time.
 void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c);
 
 // Waits until every code put so far has been taken and the consumer is
