@@ -68,6 +68,9 @@ struct StackEntry {
   uint32_t openParens = 0;
   ComplexValue value;
   bool polar = false;
+  // A pair function whose "," has been reduced: its value is the result, and
+  // reducing it only chooses the display form.
+  bool argumentsCombined = false;
 };
 
 struct MemoryRegister {

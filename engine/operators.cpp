@@ -35,6 +35,14 @@ bool IsPairCode(int code) { return code >= 0 && code < PairFunctionCount; }
 // separator has been reduced already).
 Reduction PairWithOneArgument(CalcState& s, int code, ComplexValue b) {
   Reduction out;
+  if (s.stack[0].argumentsCombined) {
+    // The separator has computed the result already: applying the function
+    // again would clamp an xor of 2^31 or more and could overflow a polar
+    // magnitude. Only the display form is still to be chosen.
+    out.result = s.complex ? b : ComplexValue{b.re, 0.0};
+    if (s.complex && code != PairXor) s.stack[1].polar = code == PairPolar;
+    return out;
+  }
   if (s.complex) {
     out.result = b;
     if (code == PairXor) {
@@ -170,6 +178,8 @@ void Calculator::Reduce() {
     return;
   }
   if (out.unknownOperator) ErrorBeep();
+  // The pair function below a reduced separator holds its result now.
+  if (op == OpSeparator && !out.unknownOperator) s.stack[1].argumentsCombined = true;
   if (out.secondResultToM0) {
     s.memory[0] = {{out.secondResult, 0.0}, false};
     ShowMemoryLine(0);

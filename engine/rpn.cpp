@@ -118,7 +118,13 @@ void Calculator::RpnApplyPairFunction(int code) {
     acc.value = {y.re, 0.0};
     ShowStackLine(1);
   }
-  if (code == PairXor) PopEntry();  // the result is the accumulator
+  if (code == PairXor) {
+    PopEntry();  // the result is the accumulator
+  } else {
+    // The accumulator holds the second result now; left unfinished, it would
+    // show as an empty line and the next number would silently replace it.
+    s.operandReady = true;
+  }
   ShowStackLine(0);
 }
 

@@ -94,6 +94,9 @@ TEST_F(AlgebraicTest, PairFunctionsAndSeparator) {
       {"separator inside a parenthesis", "(2,", "2", 1},
       {"separator on the bottom", "2,", "2", 1},
       {"pair function removed by Backspace", Xor + Bs + "4=", "4"},
+      // The separator's result is final: the pair function is not applied again.
+      {"xor result from 2^31 up", Xor + "-1 ,0=", "4294967295"},
+      {"xor chained over separators", Xor + "12,10,3=", "5"},
   });
 }
 
@@ -116,6 +119,7 @@ TEST_F(AlgebraicTest, PairFunctionsInTheComplexField) {
       // A space ends the first argument: a comma after digits belongs to the number.
       {"xor part by part", Complex + Xor + "12,5 ,10,3=", "6 , 6"},
       {"xor with one argument", Complex + Xor + "(5.6,2.4)=", "6 , 2"},
+      {"xor part by part from 2^31 up", Complex + Xor + "(-1,0) ,0=", "4294967295"},
       {"polar only chooses the display form", Complex + Degrees + Polar + "(0,2)=", "2 < 90"},
       {"rect turns it back", Complex + Degrees + Rect + "(0,2)=", "0 , 2"},
   });

@@ -81,6 +81,8 @@ TEST_F(RpnTest, PairFunctions) {
       {"rect turns it back", Rpn + "3" + Enter + "4" + Polar + Rect, "4", 0, "3"},
       {"xor of the only value", Rpn + "5" + Xor, "5", 0, ""},
       {"polar of the only value", Rpn + "5" + Polar, "1.57079633", 0, "5"},
+      // The angle in the accumulator is a finished value: the next number lifts it.
+      {"polar of an empty accumulator", Rpn + Degrees + "-3" + Enter + Polar + "5+", "185", 0, "3"},
       {"complex xor part by part", Rpn + Complex + "12,5" + Enter + "10,3" + Xor, "6 , 6", 0, ""},
       {"complex polar is a display form", Rpn + Complex + "3,4" + Polar, "5 < 0.92729522"},
       {"complex rect", Rpn + Complex + "3,4" + Polar + Rect, "3 , 4"},
