@@ -44,7 +44,18 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 FileOpenResult OpenExistingFile(const std::string& path, bool forWriting) {
-  return Open(path, forWriting ? O_RDWR : O_RDONLY);
+  // O_NONBLOCK keeps the open of a FIFO without a writer from waiting; once
+  // the descriptor is known to be a regular file, reads block as usual again.
+  FileOpenResult result = Open(path, (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK);
+  if (result.fd < 0) return result;
+  struct stat info;
+  const int flags = ::fcntl(result.fd, F_GETFL);
+  if (::fstat(result.fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      ::fcntl(result.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(result.fd);
+    return {-1, FileError::Other};
+  }
+  return result;
 }
 
 FileOpenResult CreateExclusiveFile(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_EXCL); }

@@ -34,7 +34,9 @@ struct FileOpenResult {
   FileError error = FileError::None;
 };
 
-// Opens an existing file; forWriting selects the read-write mode.
+// Opens an existing regular file; forWriting selects the read-write mode.
+// Anything else (a directory, FIFO, device or socket) fails as if missing, so
+// that no reader waits on a FIFO or reads an endless device.
 FileOpenResult OpenExistingFile(const std::string& path, bool forWriting);
 // Creates a new, empty file in read-write mode; fails when the name exists.
 FileOpenResult CreateExclusiveFile(const std::string& path);

@@ -28,7 +28,8 @@ namespace tabulex {
 using FileHandle = uint32_t;
 constexpr FileHandle InvalidHandle = 4294967295u;
 
-// Opens an existing file; forWriting selects the read-write mode.
+// Opens an existing regular file; forWriting selects the read-write mode. A
+// directory, FIFO or device fails as a missing file does.
 FileHandle OpenFile(std::string_view name, bool forWriting);
 // Creates a new, empty file in read-write mode; fails when the name exists.
 FileHandle CreateFile(std::string_view name);

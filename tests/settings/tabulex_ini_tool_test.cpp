@@ -1,6 +1,7 @@
 // tabulex-ini as a whole program: its output, exit statuses and files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -32,7 +33,7 @@ struct ToolRun {
 class ToolTest : public ::testing::Test {
  protected:
   ToolRun Run(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(TABULEX_INI_TOOL);
+    std::string command = "timeout 30 " + ShellQuoted(TABULEX_INI_TOOL);  // a hanging run fails
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     command += " >" + ShellQuoted(dir / "out") + " 2>" + ShellQuoted(dir / "err");
     const int raw = std::system(command.c_str());
@@ -90,6 +91,25 @@ TEST_F(ToolTest, AFileThatCannotBeOpenedIsAnErrorAndNothingIsCreated) {
   std::filesystem::create_directory(data.Path() / "dir.ini");
   EXPECT_EQ(Run({data / "dir.ini", "set", "A", "k", "01"}).status, 2);
   EXPECT_EQ(FileCount(), 1u) << "only the directory made by the test";
+
+  // Files that are no regular files are refused at once rather than read
+  // for ever (a device) or waited on (a FIFO without a writer).
+  const std::string fifo = data / "fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& special : {std::string("/dev/zero"), fifo}) {
+    const ToolRun dump = Run({special, "dump"});
+    EXPECT_EQ(dump.status, 2) << special;
+    EXPECT_NE(dump.err.find("cannot open " + special), std::string::npos);
+    EXPECT_EQ(Run({special, "set", "A", "k", "01"}).status, 2) << special;
+  }
+}
+
+TEST_F(ToolTest, AFormatFileThatIsNoRegularFileIsPassedOver) {
+  const std::string file = data / "s.ini";
+  ASSERT_EQ(mkfifo((data / "s.FMT").c_str(), 0600), 0);
+  const ToolRun run = Run({file, "set", "A", "k", "01"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=(1)1\r\n[/A]\r\n");
 }
 
 TEST_F(ToolTest, SetsGetsAndDumpsInOrderOnTheFileAtExactlyItsPath) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -125,6 +126,19 @@ TEST(FileOps, OpensAndCreatesOnlyWhatTheModeAllows) {
   EXPECT_EQ(CreateNewFile(dir / "no-dir/file", exists), InvalidHandle);
   EXPECT_FALSE(exists);
 
+  // Only regular files open: a FIFO without a writer or an endless device
+  // would leave a reader waiting or reading for ever.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "directory");
+  alarm(20);  // a hanging open ends the test
+  for (const std::string& special : {dir / "fifo", dir / "directory", std::string("/dev/zero"),
+                                     std::string("/dev/null")}) {
+    for (const bool forWriting : {false, true}) {
+      EXPECT_EQ(OpenFile(special, forWriting), InvalidHandle) << special << " " << forWriting;
+    }
+  }
+  alarm(0);
+
   const FileHandle created = CreateNewFile(dir / "new", exists);
   ASSERT_NE(created, InvalidHandle);
   EXPECT_TRUE(CloseFile(created));
@@ -216,11 +230,10 @@ TEST(FileOps, WriteFailuresShowAtSyncAndClose) {
   EXPECT_FALSE(WriteBytes(readOnly, "abc", 3)) << "the handle has failed";
   EXPECT_FALSE(CloseFile(readOnly));
 
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const FileHandle full = OpenFile("/dev/full", true);
-  ASSERT_NE(full, InvalidHandle);
-  WriteBytes(full, "abc", 3);
-  EXPECT_FALSE(CloseFile(full));
+  const FileHandle unsynced = OpenFile(dir / "f", false);
+  ASSERT_NE(unsynced, InvalidHandle);
+  EXPECT_TRUE(WriteBytes(unsynced, "abc", 3));
+  EXPECT_FALSE(CloseFile(unsynced)) << "the buffered bytes fail to go out at the close";
 }
 
 // Restores the process's descriptor limit at the end of a test.
