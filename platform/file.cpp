@@ -62,6 +62,13 @@ FileOpenResult CreateExclusiveFile(const std::string& path) { return Open(path, 
 
 bool CloseDescriptor(int fd) { return ::close(fd) == 0; }
 
+bool IdentifyDescriptor(int fd, FileIdentity& identity) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return false;
+  identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  return true;
+}
+
 size_t ReadDescriptor(int fd, char* buffer, size_t size) {
   ssize_t got;
   do {

@@ -42,6 +42,17 @@ FileOpenResult OpenExistingFile(const std::string& path, bool forWriting);
 FileOpenResult CreateExclusiveFile(const std::string& path);
 bool CloseDescriptor(int fd);
 
+// What tells files apart: two open descriptors are of the same file exactly
+// when device and inode number match, whatever names led to them.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the file an open descriptor refers to (fstat); false on an
+// error.
+bool IdentifyDescriptor(int fd, FileIdentity& identity);
+
 // Reads at most size bytes; 0 at the end of the file or on an error.
 size_t ReadDescriptor(int fd, char* buffer, size_t size);
 // Writes all size bytes (partial writes are continued); false on an error.

@@ -4,10 +4,11 @@
 // written back (settings/textini_writeback.h) when the last handle of a changed
 // file is closed.
 //
-// Open files are kept in a registry and shared by name, compared without
-// regard to case and without resolving directories: a second TextIniOpen of
-// "a.tni" or "A.TNI" while the first is open gets the same TextIniFile, and
-// its reference count goes up. A file that was never written to is dropped at
+// Open files are kept in a registry and shared by the file itself (device and
+// inode), not by the name: a second TextIniOpen of "a.tni", "./a.tni" or a
+// link to it while the first is open gets the same TextIniFile, and its
+// reference count goes up; "A.TNI" is another file and gets its own. A file
+// whose identity cannot be told is shared only under exactly its name. A file that was never written to is dropped at
 // its last close without touching the disk.
 //
 // Locks: the registry has one, every open file one of its own. Queries and

@@ -16,6 +16,8 @@ struct TextIniFile {
   bool modified = false;
   TextIniFile* next = nullptr;  // in the registry
   std::string fileName;         // as passed to the open or create
+  bool identified = false;      // whether identity holds the file's identity
+  FileIdentity identity;
   TextIniModel model;
 };
 
@@ -23,22 +25,22 @@ namespace {
 
 std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
-  }
-  return true;
-}
-
-TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName) {
+TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName, FileHandle handle) {
   auto* file = new TextIniFile;
   file->store = store;
   file->fileName = std::string(fileName);
+  file->identified = IdentifyFile(handle, file->identity);
   CreateLock(file->lock);
   return file;
+}
+
+// Whether a record is of the file that handle, opened by fileName, refers to.
+// Names that differ can name one file ("dir/../a" and "a"), and names that
+// differ only in case name different files; only a record whose file could
+// not be identified falls back to the exact name.
+bool IsRecordOf(const TextIniFile& file, std::string_view fileName, bool identified, const FileIdentity& identity) {
+  if (file.identified && identified) return file.identity == identity;
+  return file.fileName == fileName;
 }
 
 void ReadFileInto(FileHandle handle, TextIniModel& model) {
@@ -55,20 +57,23 @@ TextIniStore::~TextIniStore() { CloseLock(registryLock_); }
 TextIniFile* TextIniStore::Open(std::string_view fileName) noexcept {
   fileName = UpToNul(fileName);
   Lock(registryLock_);
+  const FileHandle handle = OpenFile(fileName, true);
+  if (handle == InvalidHandle) {
+    Unlock(registryLock_);
+    return nullptr;
+  }
+  FileIdentity identity;
+  const bool identified = IdentifyFile(handle, identity);
   for (TextIniFile* file = newest_; file != nullptr; file = file->next) {
-    if (!SameNameIgnoringCase(file->fileName, fileName)) continue;
+    if (!IsRecordOf(*file, fileName, identified, identity)) continue;
+    CloseFile(handle);
     Lock(file->lock);  // waits while the file is still being read
     ++file->referenceCount;
     Unlock(registryLock_);
     Unlock(file->lock);
     return file;
   }
-  const FileHandle handle = OpenFile(fileName, true);
-  if (handle == InvalidHandle) {
-    Unlock(registryLock_);
-    return nullptr;
-  }
-  TextIniFile* file = NewRecord(this, fileName);
+  TextIniFile* file = NewRecord(this, fileName, handle);
   file->next = newest_;
   newest_ = file;
   Lock(file->lock);
@@ -83,7 +88,7 @@ TextIniFile* TextIniStore::Create(std::string_view fileName) noexcept {
   fileName = UpToNul(fileName);
   const FileHandle handle = CreateFile(fileName);
   if (handle == InvalidHandle) return nullptr;
-  TextIniFile* file = NewRecord(this, fileName);
+  TextIniFile* file = NewRecord(this, fileName, handle);
   {
     LockGuard registry(registryLock_);
     file->next = newest_;

@@ -41,6 +41,10 @@ class OpenFileEntry final : public ByteStream {
 
   bool Sync() { return Flush() && (platform::SyncDescriptor(fd_) || Fail()); }
 
+  bool Identify(platform::FileIdentity& identity) const {
+    return fd_ >= 0 && platform::IdentifyDescriptor(fd_, identity);
+  }
+
   bool Close() {
     if (fd_ < 0) return false;
     const bool flushed = Flush();
@@ -156,6 +160,14 @@ FileHandle CreateNewFile(std::string_view name, bool& exists) {
   const platform::FileOpenResult result = platform::CreateExclusiveFile(PathOf(name));
   exists = result.error == platform::FileError::Exists;
   return Register(result);
+}
+
+bool IdentifyFile(FileHandle handle, FileIdentity& identity) {
+  const auto entry = Files().Find(handle);
+  platform::FileIdentity found;
+  if (!entry || !entry->Identify(found)) return false;
+  identity = {found.device, found.inode};
+  return true;
 }
 
 bool CloseFile(FileHandle handle) {

@@ -53,13 +53,12 @@ TEST_F(TextIniStoreTest, OpenNeedsAFileAndCreateANewName) {
   EXPECT_EQ(store.OpenFileCount(), 0u);
 }
 
-TEST_F(TextIniStoreTest, OpensOfOneNameInAnyCaseShareOneFile) {
+TEST_F(TextIniStoreTest, OpensOfOneFileShareItUnderAnyName) {
   const std::string path = dir / "shared.tni";
   WriteBytesTo(path, "[a]\r\n   k=first\r\n[/a]\r\n");
+  std::filesystem::create_directory(dir.Path() / "sub");
   TextIniFile* first = store.Open(path);
-  std::string upper = path;
-  upper.replace(upper.size() - 10, 10, "SHARED.TNI");
-  TextIniFile* second = store.Open(upper);
+  TextIniFile* second = store.Open(dir / "sub/../shared.tni");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(second, first);
   EXPECT_EQ(store.OpenFileCount(), 1u);
@@ -72,6 +71,33 @@ TEST_F(TextIniStoreTest, OpensOfOneNameInAnyCaseShareOneFile) {
   EXPECT_STREQ(value, "again");
   EXPECT_TRUE(store.Close(second));
   EXPECT_EQ(ReadBytesOf(path), "[a]\r\n   k=again\r\n[/a]\r\n");
+}
+
+TEST_F(TextIniStoreTest, NamesThatDifferInCaseAreDifferentFiles) {
+  WriteBytesTo(dir / "a.tni", "[a]\r\n   k=lower\r\n[/a]\r\n");
+  WriteBytesTo(dir / "A.TNI", "[a]\r\n   k=upper\r\n[/a]\r\n");
+  TextIniFile* lower = store.Open(dir / "a.tni");
+  TextIniFile* upper = store.Open(dir / "A.TNI");
+  ASSERT_NE(lower, nullptr);
+  ASSERT_NE(upper, nullptr);
+  EXPECT_NE(lower, upper);
+  EXPECT_EQ(store.OpenFileCount(), 2u);
+  char value[6] = {};
+  EXPECT_TRUE(TextIniQueryString(upper, "a", "k", value, sizeof value));
+  EXPECT_STREQ(value, "upper");
+
+  TextIniWrite(lower, "a", "k", "fresh", 5);
+  TextIniFile* created = store.Create(dir / "B.TNI");
+  TextIniFile* createdLower = store.Create(dir / "b.tni");
+  ASSERT_NE(created, nullptr);
+  ASSERT_NE(createdLower, nullptr);
+  EXPECT_NE(created, createdLower);
+  TextIniWrite(created, "b", "k", "large", 5);
+  for (TextIniFile* file : {lower, upper, created, createdLower}) EXPECT_TRUE(store.Close(file));
+  EXPECT_EQ(ReadBytesOf(dir / "a.tni"), "[a]\r\n   k=fresh\r\n[/a]\r\n");
+  EXPECT_EQ(ReadBytesOf(dir / "A.TNI"), "[a]\r\n   k=upper\r\n[/a]\r\n");
+  EXPECT_EQ(ReadBytesOf(dir / "B.TNI"), "[b]\r\n   k=large\r\n[/b]\r\n");
+  EXPECT_EQ(ReadBytesOf(dir / "b.tni"), "");
 }
 
 TEST_F(TextIniStoreTest, AFileNeverWrittenIsLeftAsItWas) {
