@@ -7,7 +7,8 @@
 // The commands run in order on one open handle of FILE, taken exactly as
 // given; the handle is closed at the end, which writes the file back if a
 // command changed it. Exit status: 0 done; 1 a get or size found nothing;
-// 2 usage error, or the file could not be opened, created or written.
+// 2 usage error, or the file could not be opened, created or written (a file
+// created by this run is then removed again).
 
 #include <cstdio>
 #include <cstring>
@@ -219,7 +220,11 @@ int main(int argc, char** argv) {
 
   const std::string fileName = argv[1];
   TextIniFile* file = TextIniOpen(fileName);
-  if (file == nullptr && Writes(commands) && !FileExists(fileName)) file = TextIniCreate(fileName);
+  bool created = false;
+  if (file == nullptr && Writes(commands) && !FileExists(fileName)) {
+    file = TextIniCreate(fileName);
+    created = file != nullptr;
+  }
   if (file == nullptr) {
     const char* reason = FileExists(fileName) ? "it cannot be opened for reading and writing"
                          : Writes(commands)   ? "it does not exist and cannot be created"
@@ -230,6 +235,7 @@ int main(int argc, char** argv) {
   const int status = Run(file, commands);
   std::fflush(stdout);
   if (!TextIniClose(file)) {
+    if (created) DeleteFile(fileName);  // the empty file this run made: a failed run leaves nothing
     std::fprintf(stderr, "tabulex-ini: cannot write %s; it is left as it was\n", fileName.c_str());
     return ExitFailure;
   }

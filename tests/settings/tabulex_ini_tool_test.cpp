@@ -141,13 +141,19 @@ TEST_F(ToolTest, MissingItemsGiveStatusOneAndLaterCommandsStillRun) {
   EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n   n=(3)7824750\r\n[/A]\r\n");
 }
 
-TEST_F(ToolTest, AFailedWriteBackIsReportedAndLeavesTheFile) {
+TEST_F(ToolTest, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
   const std::string file = data / (std::string(250, 'n') + ".ini");  // no room for a temporary name
-  WriteBytesTo(file, "[A]\r\n   k=value\r\n[/A]\r\n");
-  const ToolRun run = Run({file, "set-text", "A", "k", "other"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("cannot write"), std::string::npos);
-  EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n[/A]\r\n");
+  for (const bool existed : {true, false}) {
+    if (existed) WriteBytesTo(file, "[A]\r\n   k=value\r\n[/A]\r\n");
+    const ToolRun run = Run({file, "set-text", "A", "k", "other"});
+    EXPECT_EQ(run.status, 2) << existed;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << existed;
+    if (existed) {
+      EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n[/A]\r\n");
+      std::filesystem::remove(file);
+    }
+    EXPECT_EQ(FileCount(), 0u) << "a file this run created is gone again";
+  }
 }
 
 }  // namespace
