@@ -12,13 +12,14 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::string_view KeyIndent = "   ";
-constexpr std::string_view BlockLineIndent = "      ";
+constexpr size_t BlockLineIndent = 6;
 constexpr std::string_view PieceIndent = "          ";
 constexpr uint32_t WrapColumn = 80;
 constexpr uint32_t ContinuationColumn = 4;
 constexpr size_t MaxPiece = 60;
-// A block line is read into the 512-character line buffer with its indent.
-constexpr size_t MaxBlockString = IniLineCapacity - BlockLineIndent.size();
+// A block line is read into the 512-character line buffer with its indent,
+// so the longest lines get less of it (none at 512 characters).
+constexpr size_t MaxBlockString = IniLineCapacity;
 
 enum class Written { Nothing, Numbers, String, StringWithNul, StringList, HexBytes };
 
@@ -66,8 +67,16 @@ bool HasByteOf(std::string_view text, std::string_view bytes) {
 constexpr std::string_view LineBreaks("\n\r", 2);
 constexpr std::string_view StringBreakers("\b\n\r\x1A", 4);
 
+constexpr std::string_view LineBreaksAndNul("\n\r\0", 3);
+
 bool IsBlockName(std::string_view name) {
-  return !name.empty() && name[0] != '/' && name.size() <= MaxBracketName && !HasByteOf(name, LineBreaks);
+  return !name.empty() && name[0] != '/' && name.size() <= MaxBracketName && !HasByteOf(name, LineBreaksAndNul);
+}
+
+// Whether "name=" at the start of a key line reads back as exactly this name.
+bool IsKeyLineName(std::string_view name) {
+  if (name.size() > MaxKeyName || HasByteOf(name, LineBreaksAndNul) || HasByteOf(name, "=")) return false;
+  return name.empty() || (name[0] != ' ' && name[0] != '\b' && name[0] != '[' && name[0] != EndOfFileMark);
 }
 
 bool IsBlockLine(std::string_view line) {
@@ -79,6 +88,22 @@ bool CanWriteAsBlock(std::string_view name, std::string_view value) {
   if (!IsBlockName(name)) return false;
   const auto strings = ListStrings(value);
   return std::all_of(strings.begin(), strings.end(), IsBlockLine);
+}
+
+// The values a block key can have: non-empty runs without NUL, CR or LF, each
+// followed by a NUL, and one more NUL (a lone NUL for a block of no lines).
+bool IsBlockShaped(std::string_view value) {
+  size_t pos = 0;
+  while (pos < value.size() && value[pos] != '\0') {
+    const size_t nul = value.find('\0', pos);
+    if (nul == std::string_view::npos || HasByteOf(value.substr(pos, nul - pos), LineBreaks)) return false;
+    pos = nul + 1;
+  }
+  return pos + 1 == value.size();
+}
+
+bool IsExactBlock(std::string_view name, std::string_view value) {
+  return IsBlockShaped(value) && CanWriteAsBlock(name, value);
 }
 
 WrittenForm AutomaticForm(std::string_view name, std::string_view value) {
@@ -96,6 +121,19 @@ WrittenForm AutomaticForm(std::string_view name, std::string_view value) {
 
 WrittenForm ChooseForm(std::string_view name, const TextIniKey& key) {
   const std::string_view value = key.value;
+  if (key.form == ValueForm::Omitted) return {Written::Nothing};
+  if (!IsKeyLineName(name)) {
+    // Whatever its form, a key line would not give the name back, a block does.
+    if (IsExactBlock(name, value)) return {Written::StringList};
+    // Neither form holds this name, and a key line would lose more than this
+    // key: the reader renames it onto another key's name (a leading blank
+    // dropped, the name cut after 127 characters, which sorts it right after
+    // the key it then replaces), reads the text after an '=' or continuation
+    // lines as other keys, takes a first '[' for a block swallowing the keys
+    // after it, or a first Ctrl-Z for the end of the file. Leaving the key out
+    // loses only the key itself.
+    return {Written::Nothing};
+  }
   switch (key.form) {
     case ValueForm::Omitted:
       return {Written::Nothing};
@@ -241,7 +279,7 @@ void WriteBlock(std::string& out, std::string_view name, std::string_view value)
   out += ']';
   out += LineEnd;
   for (const std::string_view s : ListStrings(value)) {
-    out += BlockLineIndent;
+    out.append(std::min(BlockLineIndent, IniLineCapacity - s.size()), ' ');
     out += s;
     out += LineEnd;
   }

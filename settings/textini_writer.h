@@ -18,10 +18,20 @@
 // the longest keys keep the value on the key's line. Strings go in pieces of at
 // most 60 characters, quoted where the reader needs quotes, joined by " +".
 //
+// A block line is indented by six blanks, or by as many as still fit the
+// 512-character line buffer, so every line a block can hold goes back out.
+//
+// A key name that a key line does not give back (longer than 127 characters,
+// holding '=', CR or LF, or beginning with a blank, backspace, '[' or Ctrl-Z)
+// is written as a block key whenever the value is one (lines each followed by
+// a NUL, one more NUL), whatever the form or size. When it is not, or the name
+// does not fit a block header either, the key is left out: any line of it
+// would be read as other keys, or swallow or end the keys after it.
+//
 // A form that would not read back safely is replaced by the automatic one,
 // which always does: a block key whose name or strings the reader would take
 // for something else (a name that is empty or begins with '/', a string that
-// begins with a blank or "[/", or is too long for a line), a string holding a
+// begins with a blank or "[/", or is longer than 512 characters), a string holding a
 // line break, Ctrl-Z or a backspace, or numbers of a width that is 0, too wide,
 // or does not divide the value's size.
 

@@ -1,5 +1,6 @@
 // libFuzzer target: the text INI reader takes any bytes, and a model it reads
-// whose names the format can hold is written and read back unchanged.
+// whose names the format can hold (block keys under any name a block header
+// holds included) is written and read back unchanged.
 
 #include <cstddef>
 #include <cstdint>

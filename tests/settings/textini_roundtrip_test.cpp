@@ -1,5 +1,6 @@
 // Property tests of the reader and writer together: every model with names
-// that the format can hold is written and read back unchanged, and the reader
+// that the format can hold (names no key line holds under block values
+// included) is written and read back unchanged, and the reader
 // takes any input without crashing or hanging.
 
 #include <gtest/gtest.h>
@@ -65,6 +66,29 @@ class Generator {
     }
   }
 
+  // What a block reads back as: lines of any bytes but NUL and line breaks,
+  // up to the full line buffer, none beginning as the reader would skip or
+  // end; or no lines at all.
+  std::string BlockValue() {
+    std::string list;
+    const size_t count = Below(5);
+    for (size_t i = 0; i < count; ++i) {
+      std::string line = OneIn(6) ? std::string(505 + Below(8), 'b') : Text(40);
+      if (OneIn(4)) line += static_cast<char>(OneIn(2) ? 0x80 + Below(128) : 1 + Below(9));
+      if (OneIn(5)) line = "[" + line;
+      if (line.empty() || line[0] == ' ' || line.substr(0, 2) == "[/") line.insert(0, 1, 'x');
+      list += line.substr(0, 512) + '\0';
+    }
+    return list + '\0';
+  }
+
+  // A name that only a block header holds.
+  std::string BlockOnlyName() {
+    static constexpr std::string_view Starts[] = {" ", "\b", "[", "\x1A", "=", "x="};
+    std::string name = OneIn(5) ? std::string(128 + Below(128), 'n') : std::string(Starts[Below(std::size(Starts))]) + Text(12);
+    return name.substr(0, MaxBracketName);
+  }
+
   std::string Value() {
     switch (Below(9)) {
       case 0: return "";
@@ -102,7 +126,13 @@ TEST(TextIniRoundTrip, RandomModelsReadBackUnchanged) {
       const std::string app = gen.Name(255, IsWritableAppName);
       model.FindOrAddApp(app);
       const size_t keys = gen.Below(8);
-      for (size_t k = 0; k < keys; ++k) model.Store(app, gen.Name(127, IsWritableKeyName), gen.Value());
+      for (size_t k = 0; k < keys; ++k) {
+        if (gen.OneIn(4)) {
+          model.Store(app, gen.BlockOnlyName(), gen.BlockValue());
+        } else {
+          model.Store(app, gen.Name(127, IsWritableKeyName), gen.Value());
+        }
+      }
     }
     ASSERT_TRUE(HasWritableNames(model));
     const std::string text = FormatTextIni(model);

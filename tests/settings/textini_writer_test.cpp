@@ -63,6 +63,30 @@ const std::vector<ValueCase> ValueCases = {
      "   k=(X) 5B 2F 61 62 63 00 00\r\n"},
     {"list_under_key_like_an_end_line", "/k", std::string("abcd\0\0", 6), Auto, 1,
      "   /k=(X) 61 62 63 64 00 00\r\n"},
+    // Names no key line gives back are written as blocks when the value
+    // is one, whatever its size or form; or else left out, as any line of
+    // theirs could replace, swallow or end other keys.
+    {"name_with_equals_as_block", "k=x", std::string("x\0\0", 3), Auto, 1, "   [k=x]\r\n      x\r\n   [/k=x]\r\n"},
+    {"name_with_leading_blank_as_block", " sp", std::string("l1\0\0", 4), Auto, 1,
+     "   [ sp]\r\n      l1\r\n   [/ sp]\r\n"},
+    {"name_with_leading_bracket_as_block", "[br", std::string("q\0\0", 3), Auto, 1,
+     "   [[br]\r\n      q\r\n   [/[br]\r\n"},
+    {"long_name_as_block", std::string(200, 'n'), std::string("ab\0\0", 4), Auto, 1,
+     "   [" + std::string(200, 'n') + "]\r\n      ab\r\n   [/" + std::string(200, 'n') + "]\r\n"},
+    {"empty_block_under_such_a_name", "[e", std::string(1, '\0'), Auto, 1, "   [[e]\r\n   [/[e]\r\n"},
+    {"block_of_any_bytes_under_such_a_name", "=", std::string("\x01\xFF\t\0\0", 5), Auto, 1,
+     "   [=]\r\n      \x01\xFF\t\r\n   [/=]\r\n"},
+    {"format_file_form_yields_to_the_block", "[n", std::string("ab\0\0", 4), ValueForm::Numbers, 1,
+     "   [[n]\r\n      ab\r\n   [/[n]\r\n"},
+    {"such_a_name_without_a_block_value_is_left_out", "[x", "abc", Auto, 1, ""},
+    {"leading_blank_without_a_block_value_is_left_out", " x", "value", Auto, 1, ""},
+    {"line_break_in_name_is_left_out", "a\nb", std::string("x\0\0", 3), Auto, 1, ""},
+    {"too_long_for_a_block_is_left_out", std::string(256, 'n'), std::string("ab\0\0", 4), Auto, 1, ""},
+    // Long block lines get less indent so that they fit the line buffer.
+    {"block_line_of_508_indented_by_4", "k", std::string(508, 's') + std::string(2, '\0'), Auto, 1,
+     "   [k]\r\n    " + std::string(508, 's') + "\r\n   [/k]\r\n"},
+    {"block_line_of_512_not_indented", "k", std::string(512, 's') + std::string(2, '\0'), Auto, 1,
+     "   [k]\r\n" + std::string(512, 's') + "\r\n   [/k]\r\n"},
     // Forms from a format file.
     {"omitted", "k", "anything", ValueForm::Omitted, 0, ""},
     {"numbers_of_width_1_wrap", "k", std::string(20, '\xFF'), ValueForm::Numbers, 1,
@@ -102,6 +126,20 @@ TEST(TextIniWriter, LongStringsWithQuotesStayWithinTheLineBuffer) {
     EXPECT_LE(end - start, 512u);
   }
   EXPECT_EQ(ReadTextIniBytes(text), model);
+}
+
+TEST(TextIniWriter, BlockKeysWithNamesNoKeyLineHoldsSurviveARewrite) {
+  const std::string file =
+      "[A]\n[k=x]\n[/k=x]\n[ sp]\n l1\n[/ sp]\n[[br]\nq\n[/[br]\n   other=5\n"
+      "[" + std::string(200, 'n') + "]\nab\n[/" + std::string(200, 'n') + "]\n" +
+      "[long]\n" + std::string(512, 'L') + "\n[/long]\n[/A]\n";
+  TextIniModel model = ReadTextIniBytes(file);
+  model.Store("A", "z", std::string(1, '\1'));
+  EXPECT_EQ(Describe(model), "[A]  sp=l1\\x00\\x00 [br=q\\x00\\x00 k=x=\\x00 long=" +
+                                 std::string(512, 'L') + "\\x00\\x00 " + std::string(200, 'n') +
+                                 "=ab\\x00\\x00 other=\\x05\\x00\\x00\\x00 z=\\x01\n");
+  const TextIniModel again = ReadTextIniBytes(FormatTextIni(model));
+  EXPECT_EQ(Describe(again), Describe(model));
 }
 
 TEST(TextIniWriter, WritesApplicationsInOrderWithTheirEndLines) {
