@@ -31,6 +31,7 @@
 #include <string>
 
 #include "engine/display.h"
+#include "engine/format_cache.h"
 #include "engine/value.h"
 #include "platform/sound.h"
 #include "support/keybuffer.h"
@@ -179,6 +180,7 @@ class Calculator {
   std::string settingsFile_;
   KeyBuffer keys_ = nullptr;
   std::function<void()> onDone_;
+  FormatCache formatted_;
 
   // The options as CalcTask last set them (base, rpn, complex, degrees),
   // published for ToggleStatus, which runs in the window thread and so must

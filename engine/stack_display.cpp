@@ -60,9 +60,7 @@ void Calculator::ShowStackLine(int i) {
     const int code = StoredCode(entry, PairFunctionCount);
     value = code < 0 ? UnknownName : PairFunctionTable[code].name;
   } else if (i > 0 || state_.operandReady) {
-    value = state_.complex ? FormatComplexText(entry.value, entry.polar, state_.degrees,
-                                               state_.base, ValueWidth)
-                           : FormatRealText(entry.value.re, state_.base, ValueWidth);
+    value = formatted_.Text(entry.value, entry.polar, state_.degrees, state_.base, state_.complex);
   }
   display_.ShowLineValue(i, value);
 }
@@ -79,9 +77,7 @@ void Calculator::ShowStack() {
 void Calculator::ShowMemoryLine(int k) {
   if (k >= ShownMemoryCount) return;
   const MemoryRegister& reg = state_.memory[k];
-  display_.ShowMemory(k, state_.complex ? FormatComplexText(reg.value, reg.polar, state_.degrees,
-                                                            state_.base, ValueWidth)
-                                        : FormatRealText(reg.value.re, state_.base, ValueWidth));
+  display_.ShowMemory(k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
 }
 
 void Calculator::ShowAll() {
