@@ -126,8 +126,10 @@ struct SemaphoreRecord {
 
 namespace {
 
-// Under s's lock: takes a unit (true) or queues node (false).
+// Takes a unit (true) or queues node, made for the calling task (false).
 bool TakeOrQueue(Semaphore s, WaitNode& node) {
+  if (s->TakeUnitWithoutLock()) return true;
+  LockGuard guard(s->lock);
   if (s->count.fetch_sub(1) > 0) return true;
   s->Append(node);
   return false;
@@ -152,13 +154,9 @@ void DestroySemaphore(Semaphore& s) {
 
 void Wait(Semaphore s) {
   if (!s) FatalError("Wait on nonexistent semaphore");
-  if (s->TakeUnitWithoutLock()) return;
   const uint32_t self = CurrentTaskId();
   WaitNode node{self};
-  Lock(s->lock);
-  const bool taken = TakeOrQueue(s, node);
-  Unlock(s->lock);
-  if (taken) return;
+  if (TakeOrQueue(s, node)) return;
   if (SuspendTask(self, -1)) FatalError("Semaphore Wait failure");
   // Return only after the signalling task has left the semaphore.
   Lock(s->lock);
@@ -169,13 +167,9 @@ void TimedWait(Semaphore s, int32_t timeoutMs, bool& timedOut) {
   if (!s) FatalError("Wait on nonexistent semaphore");
   if (timeoutMs <= 0) timeoutMs = 1;
   timedOut = false;
-  if (s->TakeUnitWithoutLock()) return;
   const uint32_t self = CurrentTaskId();
   WaitNode node{self};
-  Lock(s->lock);
-  const bool taken = TakeOrQueue(s, node);
-  Unlock(s->lock);
-  if (taken) return;
+  if (TakeOrQueue(s, node)) return;
   timedOut = SuspendTask(self, timeoutMs);
   bool handedOver = false;
   Lock(s->lock);
