@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-batch against `bc -l` on the same file of 100,000 arithmetic lines
 // (such as "2+3*4" or "(7-2)/3"), both started as whole processes in the same
 // run. Prints both times, their ratio, and the peak resident memory of
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_batch: tabulex-batch not found; give its path\n");
     return 2;
   }
-  const fs::path dir = fs::temp_directory_path() / ("tabulex-bench-batch-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("tabulex-bench-batch-" + std::to_string(::getpid()));
   fs::create_directories(dir);  // no Tabulex.INI in it: nothing is loaded or saved
   const fs::path input = dir / "lines.txt";
   {
@@ -148,8 +150,8 @@ int main(int argc, char** argv) {
   const double ratio = bestBatch.seconds / bestBc.seconds;
   std::printf("  ratio tabulex-batch / bc: %.2f  (goal: at most 1.00) %s\n", ratio,
               ratio <= 1.0 ? "met" : "NOT MET");
-  std::printf("  tabulex-batch peak resident memory: %ld KiB  (goal: under %ld KiB) %s\n",
-              peakKiB, GoalKiB, peakKiB < GoalKiB ? "met" : "NOT MET");
+  std::printf("  tabulex-batch peak resident memory: %ld KiB  (goal: under %ld KiB) %s\n", peakKiB,
+              GoalKiB, peakKiB < GoalKiB ? "met" : "NOT MET");
   fs::remove_all(dir);
   return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Engine throughput: keys per second through RunKeys, with the display on the
 // headless window system and the sound counted, for an algebraic and an RPN
 // stream of 1,000,000 keys. The keys go in through PutKey from the main task

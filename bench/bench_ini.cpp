@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text INI store: load a file of n keys over 100 applications, query every
 // key, change one value and write the file back, for n = 1,000, 10,000 and
 // 100,000. Each size runs in a child process of its own, so that its peak
@@ -121,8 +122,8 @@ bool RunChild(size_t keys, const std::filesystem::path& dir, Figures& figures) {
     WriteSettingsFile(path, keys);
     const Figures measured = Measure(path, keys);
     char text[128];
-    const int length = std::snprintf(text, sizeof text, "%f %f %f %ld", measured.loadMs, measured.queryMs,
-                                     measured.writeBackMs, measured.peakKiB);
+    const int length = std::snprintf(text, sizeof text, "%f %f %f %ld", measured.loadMs,
+                                     measured.queryMs, measured.writeBackMs, measured.peakKiB);
     const bool sent = write(channel[1], text, static_cast<size_t>(length)) == length;
     _exit(sent ? 0 : 1);
   }
@@ -133,8 +134,8 @@ bool RunChild(size_t keys, const std::filesystem::path& dir, Figures& figures) {
   int status = 0;
   waitpid(child, &status, 0);
   return got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-         std::sscanf(text, "%lf %lf %lf %ld", &figures.loadMs, &figures.queryMs, &figures.writeBackMs,
-                     &figures.peakKiB) == 4;
+         std::sscanf(text, "%lf %lf %lf %ld", &figures.loadMs, &figures.queryMs,
+                     &figures.writeBackMs, &figures.peakKiB) == 4;
 }
 
 }  // namespace
@@ -146,8 +147,8 @@ int main() {
 
   std::printf("Text INI store: load, query every key, change one, write back (%d applications)\n\n",
               Applications);
-  std::printf("%8s %10s %10s %12s %10s %10s %10s %12s\n", "keys", "load ms", "query ms", "write ms", "total ms",
-              "peak KiB", "growth", "n log n");
+  std::printf("%8s %10s %10s %12s %10s %10s %10s %12s\n", "keys", "load ms", "query ms", "write ms",
+              "total ms", "peak KiB", "growth", "n log n");
   std::vector<Figures> results;
   for (const size_t keys : Sizes) {
     Figures figures;
@@ -160,8 +161,9 @@ int main() {
                 figures.writeBackMs, figures.TotalMs(), figures.peakKiB);
     if (!results.empty()) {
       const size_t previous = Sizes[results.size() - 1];
-      const double nlogn = static_cast<double>(keys) * std::log(static_cast<double>(keys)) /
-                           (static_cast<double>(previous) * std::log(static_cast<double>(previous)));
+      const double nlogn =
+          static_cast<double>(keys) * std::log(static_cast<double>(keys)) /
+          (static_cast<double>(previous) * std::log(static_cast<double>(previous)));
       std::printf(" %9.1fx %11.1fx", figures.TotalMs() / results.back().TotalMs(), nlogn);
     }
     std::printf("\n");
@@ -170,6 +172,7 @@ int main() {
   std::filesystem::remove_all(dir);
 
   const double largest = results.back().TotalMs();
-  std::printf("\n100,000 keys: %.1f ms (goal: under 1000 ms) %s\n", largest, largest < 1000 ? "met" : "NOT MET");
+  std::printf("\n100,000 keys: %.1f ms (goal: under 1000 ms) %s\n", largest,
+              largest < 1000 ? "met" : "NOT MET");
   return 0;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys per second through the key buffer between two tasks, against a plain
 // bounded queue (std::mutex + std::condition_variable) of the same size in
 // the same run. Prints both rates and their ratio.
@@ -97,8 +98,8 @@ int main() {
   }
   const double buffer = Median(buffers), plain = Median(plains);
   std::printf("key buffer (size %u, median of %d): %.0f keys/s\n", QueueSize, Rounds, buffer);
-  std::printf("plain mutex+condvar queue (size %u, median of %d): %.0f keys/s\n", QueueSize,
-              Rounds, plain);
+  std::printf("plain mutex+condvar queue (size %u, median of %d): %.0f keys/s\n", QueueSize, Rounds,
+              plain);
   std::printf("ratio key buffer / plain queue: %.2f (goal >= 0.50)\n", buffer / plain);
   return 0;
 }

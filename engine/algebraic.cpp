@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Algebraic mode: infix expressions evaluated as they are typed, by operator
 // precedence on the calculator stack. Each pending operator sits on the entry
 // that holds its right operand; the entry below holds its left operand.
@@ -89,7 +90,7 @@ uint32_t Calculator::TopPrecedence() const {
 void Calculator::AlgebraicStep(uint8_t& c) {
   OperandPhase(c);
   if (c == OptionPrefix || c == KeyEsc) return;  // RunKeys handles these
-  state_.operandReady = true;  // whatever the accumulator holds is the operand
+  state_.operandReady = true;                    // whatever the accumulator holds is the operand
   const uint32_t precedence = Precedence(c);
   // Equal precedence reduces too: every operator is left-associative.
   while (TopPrecedence() >= precedence) Reduce();
@@ -157,9 +158,7 @@ void Calculator::OperandPhase(uint8_t& c) {
 void Calculator::PostfixKey(uint8_t c) {
   StackEntry& acc = state_.stack[0];
   switch (c) {
-    case '%':
-      Percent();
-      break;
+    case '%': Percent(); break;
     case ')':
       if (acc.openParens > 0) {
         --acc.openParens;
@@ -184,11 +183,8 @@ void Calculator::PostfixKey(uint8_t c) {
       }
       break;
     case 'S':
-    case 's':
-      StoreMemory();
-      break;
-    default:
-      break;
+    case 's': StoreMemory(); break;
+    default: break;
   }
   ShowStackLine(0);
 }

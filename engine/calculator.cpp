@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's state, its key loop, the option commands, the stack
 // primitives shared by both modes, the task's start and end, and the settings
 // that the engine keeps in the settings file.
@@ -183,9 +184,7 @@ void Calculator::ToggleStatus(int index) {
   const uint32_t status = statusSnapshot_.load();
   uint8_t code = 0;
   switch (index) {
-    case 1:
-      code = (status & SnapshotRpn) ? OptionAlgebraic : OptionRpn;
-      break;
+    case 1: code = (status & SnapshotRpn) ? OptionAlgebraic : OptionRpn; break;
     case 2: {
       // The next base up in the cycle; a base outside the cycle (possible
       // only from the settings file) goes to the next cycle base above it,
@@ -200,14 +199,9 @@ void Calculator::ToggleStatus(int index) {
       }
       break;
     }
-    case 3:
-      code = (status & SnapshotComplex) ? OptionReal : OptionComplex;
-      break;
-    case 4:
-      code = (status & SnapshotDegrees) ? OptionRadians : OptionDegrees;
-      break;
-    default:
-      return;
+    case 3: code = (status & SnapshotComplex) ? OptionReal : OptionComplex; break;
+    case 4: code = (status & SnapshotDegrees) ? OptionRadians : OptionDegrees; break;
+    default: return;
   }
   KeyBufferPutKeepingRoom(keys_, OptionPrefix);
   KeyBufferPutKeepingRoom(keys_, code);

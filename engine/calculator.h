@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calculator engine.
 //
@@ -42,10 +43,10 @@ namespace tabulex {
 constexpr uint8_t KeyBackspace = 8;
 constexpr uint8_t KeyEnter = 13;
 constexpr uint8_t KeyEsc = 27;
-constexpr uint8_t InvalidKey = 0xFF;    // what a typed "o", "v" or "w" becomes
-constexpr uint8_t OptionPrefix = 'o';   // followed by an option code 1..12
-constexpr uint8_t FunctionPrefix = 'v';       // followed by a function code 0..17
-constexpr uint8_t PairFunctionPrefix = 'w';   // followed by a pair code 0..2
+constexpr uint8_t InvalidKey = 0xFF;         // what a typed "o", "v" or "w" becomes
+constexpr uint8_t OptionPrefix = 'o';        // followed by an option code 1..12
+constexpr uint8_t FunctionPrefix = 'v';      // followed by a function code 0..17
+constexpr uint8_t PairFunctionPrefix = 'w';  // followed by a pair code 0..2
 
 constexpr uint8_t OpUnused = 0;
 constexpr uint8_t OpBottom = ' ';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The complex routines of the function table.
 #include <cfloat>
 #include <cmath>
@@ -70,7 +71,8 @@ ComplexValue ComplexSqrt(ComplexValue z) {
 
 ComplexValue ComplexExp(ComplexValue z) {
   const Extended scale = Exp(z.re);  // e^re is rounded to double first
-  return Round({scale * std::cos(static_cast<Extended>(z.im)), scale * std::sin(static_cast<Extended>(z.im))});
+  return Round({scale * std::cos(static_cast<Extended>(z.im)),
+                scale * std::sin(static_cast<Extended>(z.im))});
 }
 
 ComplexValue ComplexLn(ComplexValue z) {
@@ -139,20 +141,24 @@ ComplexValue ComplexAtan(ComplexValue z) {
 ComplexValue ComplexSinh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
-  return Round({(static_cast<Extended>(plus.re) - minus.re) * 0.5L, (static_cast<Extended>(plus.im) - minus.im) * 0.5L});
+  return Round({(static_cast<Extended>(plus.re) - minus.re) * 0.5L,
+                (static_cast<Extended>(plus.im) - minus.im) * 0.5L});
 }
 
 ComplexValue ComplexCosh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
-  return Round({(static_cast<Extended>(plus.re) + minus.re) * 0.5L, (static_cast<Extended>(plus.im) + minus.im) * 0.5L});
+  return Round({(static_cast<Extended>(plus.re) + minus.re) * 0.5L,
+                (static_cast<Extended>(plus.im) + minus.im) * 0.5L});
 }
 
 ComplexValue ComplexTanh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
-  const Ext numerator{static_cast<Extended>(plus.re) - minus.re, static_cast<Extended>(plus.im) - minus.im};
-  const Ext denominator{static_cast<Extended>(plus.re) + minus.re, static_cast<Extended>(plus.im) + minus.im};
+  const Ext numerator{static_cast<Extended>(plus.re) - minus.re,
+                      static_cast<Extended>(plus.im) - minus.im};
+  const Ext denominator{static_cast<Extended>(plus.re) + minus.re,
+                        static_cast<Extended>(plus.im) + minus.im};
   return Round(Divide(numerator, denominator));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number entry and the other operand keys: store, recall and pi.
 //
 // EnterNumber reads one number from the key stream into the accumulator:
@@ -25,17 +26,17 @@ namespace tabulex {
 
 namespace {
 
-constexpr size_t TypedTextLimit = 511;   // characters of one number that are kept
-constexpr size_t TypedTextShown = 10;    // up to this many the typed text itself is shown
+constexpr size_t TypedTextLimit = 511;  // characters of one number that are kept
+constexpr size_t TypedTextShown = 10;   // up to this many the typed text itself is shown
 constexpr int NoKey = -1;
 constexpr int FailureBeeps = 3;
 
 // One part of a typed number: the whole number, or the part before or after
 // the complex separator.
 struct NumberPart {
-  double mantissa = 0.0;   // digits without point, sign or exponent
-  double place = 1.0;      // weight of the next fraction digit
-  uint32_t exponent = 0;   // exponent digits
+  double mantissa = 0.0;  // digits without point, sign or exponent
+  double place = 1.0;     // weight of the next fraction digit
+  uint32_t exponent = 0;  // exponent digits
   // Integer digits that would have taken the mantissa beyond the double
   // range, and exponent digits that would have overflowed 32 bits. They are
   // counted instead of accumulated, so that Backspace can take them back.
@@ -272,11 +273,11 @@ class NumberEntry {
 
   Calculator& calc_;
   CalcState& state_;
-  std::string text_;        // the keys read, at most TypedTextLimit of them
+  std::string text_;  // the keys read, at most TypedTextLimit of them
   bool full_ = false;
-  int previous_ = NoKey;    // the key typed before the one being handled
+  int previous_ = NoKey;  // the key typed before the one being handled
   NumberPart part_;
-  NumberPart firstPart_;    // saved at the separator, restored when it is taken back
+  NumberPart firstPart_;  // saved at the separator, restored when it is taken back
   bool secondPart_ = false;
   bool polarEntry_ = false;
   bool firstFailed_ = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Evaluation under the math-error guard, shared by the operators and RPN mode.
 // A failed calculation is answered the same way everywhere: three error beeps,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/format.h"
 
 #include <algorithm>
@@ -183,7 +184,8 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
   }
   const double upper = mathcore::IntPower(base, width);
   const double lower = width >= 2 ? 1.0 / mathcore::IntPower(base, width - 2) : base;
-  if (x != 0 && (x >= upper || x > LargestWord || x < lower)) return WriteScientific(x, base, out, pos, last);
+  if (x != 0 && (x >= upper || x > LargestWord || x < lower))
+    return WriteScientific(x, base, out, pos, last);
   return WriteFixed(x, base, out, pos, last);
 }
 
@@ -202,8 +204,8 @@ void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t w
   if (!WriteReal(x, base, Buffer{text, capacity}, width)) std::memset(text, '*', width);
 }
 
-void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text, size_t capacity,
-                   uint32_t width) {
+void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
+                   size_t capacity, uint32_t width) {
   if (capacity == 0) return;
   width = std::min(width, MaxComplexWidth);
   if (width == 0) {
@@ -217,7 +219,8 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
     mathcore::RectToPolar(a, b);
     // Its sum of squares overflows from about 1.34e154 on, while the
     // magnitude itself is still a double up to the double range.
-    if (!std::isfinite(a)) a = static_cast<double>(std::hypot(static_cast<long double>(z.re), z.im));
+    if (!std::isfinite(a))
+      a = static_cast<double>(std::hypot(static_cast<long double>(z.re), z.im));
     if (degrees) b = b * 180 / Pi;
   }
   std::array<char, ScratchCapacity> second;
@@ -249,7 +252,8 @@ std::string FormatRealText(double x, uint32_t base, uint32_t width) {
   return TextOf(buffer);
 }
 
-std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base, uint32_t width) {
+std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base,
+                              uint32_t width) {
   std::vector<char> buffer(2 * static_cast<size_t>(std::min(width, MaxComplexWidth)) + 4, '\0');
   FormatComplex(z, polar, degrees, base, buffer.data(), buffer.size(), width);
   return TextOf(buffer);

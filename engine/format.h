@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Value formatting: a value in the current base in a field of fixed width,
 // fixed-point when it fits, otherwise with an exponent in the same base

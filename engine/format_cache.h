@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Remembers the texts of the values formatted last, so that redrawing the
 // lines whose values did not change (every push and pop redraws the whole
@@ -43,7 +44,8 @@ class FormatCache {
   };
 
   static uint64_t Hash(const Key& k) {
-    uint64_t h = k.re * 0x9E3779B97F4A7C15ull ^ (k.im + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    uint64_t h =
+        k.re * 0x9E3779B97F4A7C15ull ^ (k.im + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
     h ^= (uint64_t{k.base} << 8 | k.form) * 0x165667B19E3779F9ull;
     return h ^ (h >> 29);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/math_core.h"
 
 #include <cfloat>
@@ -117,7 +118,8 @@ ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {
   if (z.re == 0 && z.im == 0) {
     if (!(e > 0)) throw MathError{};  // zero base with an exponent <= 0
   } else {
-    const Extended modulus = std::sqrt(static_cast<Extended>(z.re) * z.re + static_cast<Extended>(z.im) * z.im);
+    const Extended modulus =
+        std::sqrt(static_cast<Extended>(z.re) * z.re + static_cast<Extended>(z.im) * z.im);
     const Extended magnitude = ExpExtended(e * Log(modulus));
     const Extended angle = e * Arg(z.re, z.im);
     pRe = static_cast<double>(magnitude * std::cos(angle));
@@ -133,7 +135,8 @@ void RectToPolar(double& a, double& b) {
   const double x = a;
   const double y = b;
   // The sum of squares is stored as a double: it overflows above about 1.34e154.
-  const double r = Sqrt(static_cast<double>(static_cast<Extended>(x) * x + static_cast<Extended>(y) * y));
+  const double r =
+      Sqrt(static_cast<double>(static_cast<Extended>(x) * x + static_cast<Extended>(y) * y));
   Extended theta = 0;
   if (x != 0) {
     theta = std::atan(static_cast<Extended>(y) / x);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Internal routines of the function library. They compute with the 64-bit
 // mantissa of long double and round to double where a value is stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Internal helpers of the function library around the floating-point status
 // flags: a guarded call that turns invalid-operation, division-by-zero and
@@ -29,10 +30,12 @@ auto Guarded(F&& f) {
       std::remove_reference_t<F>* f;
       Result result;
     } call{&f, Result{}};
-    RunGuardedCall([](void* c) {
-      auto* call = static_cast<Call*>(c);
-      call->result = (*call->f)();
-    }, &call);
+    RunGuardedCall(
+        [](void* c) {
+          auto* call = static_cast<Call*>(c);
+          call->result = (*call->f)();
+        },
+        &call);
     return call.result;
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/mathlib.h"
 
 #include <cmath>
@@ -41,7 +42,8 @@ namespace {
 
 double Xor(double a, double b) { return static_cast<double>(ToWord(b) ^ ToWord(a)); }
 
-ComplexValue Swap(ComplexValue value, bool complexField, const std::function<ComplexValue()>& swapValues) {
+ComplexValue Swap(ComplexValue value, bool complexField,
+                  const std::function<ComplexValue()>& swapValues) {
   const ComplexValue accumulator = swapValues ? swapValues() : value;
   return complexField ? accumulator : ComplexValue{accumulator.re, 0.0};
 }
@@ -59,7 +61,8 @@ ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool
       argument.re *= DegToRad;
       if (complexField) argument.im *= DegToRad;
     }
-    ComplexValue result = complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
+    ComplexValue result =
+        complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
     if (degrees && entry.angle > AngleArgument) {
       result.re *= RadToDeg;
       result.im *= RadToDeg;
@@ -68,7 +71,8 @@ ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool
   });
 }
 
-void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField, bool degrees) {
+void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField,
+                       bool degrees) {
   if (code < 0 || code >= PairFunctionCount) throw std::out_of_range("pair function code");
   if (complexField) {
     if (code == PairXor) a = {Xor(a.re, b.re), Xor(a.im, b.im)};

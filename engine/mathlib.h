@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The function library: the one-value and pair function tables, the integer
 // views of a value, powers, polar conversion and the math-error guard.
@@ -41,8 +42,8 @@ constexpr int NegateFunctionCode = 0;
 constexpr int ComplementFunctionCode = 14;
 
 struct FunctionEntry {
-  char name[6];    // exactly 5 characters, blank-padded
-  char symbol;     // '-' negate, '~' complement, ' ' otherwise
+  char name[6];                           // exactly 5 characters, blank-padded
+  char symbol;                            // '-' negate, '~' complement, ' ' otherwise
   double (*real)(double);                 // null for swap
   ComplexValue (*complex)(ComplexValue);  // null for swap
   AngleKind angle;
@@ -76,7 +77,7 @@ uint32_t ToWord(double x);         // two's-complement pattern of RoundToInteger
 double Complement(double x);       // 4294967295 - ToWord(x)
 
 double IntPower(double x, uint32_t n);
-double RealPower(double x, double y);                  // MathError for x <= 0
+double RealPower(double x, double y);  // MathError for x <= 0
 ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
 void RectToPolar(double& a, double& b);  // (x, y) -> (r, theta), theta in [-pi/2, 3pi/2]
 void PolarToRect(double& a, double& b);  // (r, theta) -> (x, y)

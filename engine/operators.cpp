@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operators: one pending operation reduced on the stack, the percent key, the
 // two divisions, and the answer to a failed calculation.
 
@@ -16,8 +17,8 @@ constexpr int MathErrorBeeps = 3;
 // What one reduction produced, applied to the state after the guarded part.
 struct Reduction {
   ComplexValue result;
-  bool unknownOperator = false;  // beep once; the upper value stays
-  bool secondResultToM0 = false; // polar or rect with two arguments, real field
+  bool unknownOperator = false;   // beep once; the upper value stays
+  bool secondResultToM0 = false;  // polar or rect with two arguments, real field
   double secondResult = 0.0;
 };
 
@@ -91,22 +92,17 @@ Reduction Combine(Calculator& calc, uint8_t op, ComplexValue a, ComplexValue b) 
   CalcState& s = calc.State();
   Reduction out;
   switch (op) {
-    case '+':
-      out.result = {a.re + b.re, a.im + b.im};
-      break;
-    case '-':
-      out.result = {a.re - b.re, a.im - b.im};
-      break;
+    case '+': out.result = {a.re + b.re, a.im + b.im}; break;
+    case '-': out.result = {a.re - b.re, a.im - b.im}; break;
     case '&':
-    case '|':
-      out.result = BitwiseParts(op, a, b);
-      break;
+    case '|': out.result = BitwiseParts(op, a, b); break;
     case '*':
       out.result = s.complex ? ComplexValue{b.re * a.re - b.im * a.im, b.im * a.re + b.re * a.im}
                              : ComplexValue{b.re * a.re, 0.0};
       break;
     case '/':
-      out.result = s.complex ? calc.ComplexDivide(a, b) : ComplexValue{calc.RealDivide(a.re, b.re), 0.0};
+      out.result =
+          s.complex ? calc.ComplexDivide(a, b) : ComplexValue{calc.RealDivide(a.re, b.re), 0.0};
       break;
     case '^':
       out.result = s.complex ? ComplexPower(a, b) : ComplexValue{RealPower(a.re, b.re), 0.0};
@@ -118,8 +114,7 @@ Reduction Combine(Calculator& calc, uint8_t op, ComplexValue a, ComplexValue b) 
       out.result = s.complex ? b : ComplexValue{b.re, 0.0};
       break;
     }
-    case OpSeparator:
-      return Separator(s, a, b);
+    case OpSeparator: return Separator(s, a, b);
     default:  // e.g. a value left over from RPN mode
       out.unknownOperator = true;
       out.result = s.complex ? b : ComplexValue{b.re, 0.0};
@@ -147,7 +142,8 @@ bool ApplyFunctionGuarded(Calculator& calc, int code, ComplexValue& value) {
     value = ApplyFunction(code, value, s.complex, s.degrees, swap);
     return true;
   }
-  return EvaluateGuarded(calc, [&] { value = ApplyFunction(code, value, s.complex, s.degrees, swap); });
+  return EvaluateGuarded(calc,
+                         [&] { value = ApplyFunction(code, value, s.complex, s.degrees, swap); });
 }
 
 void Calculator::Reduce() {

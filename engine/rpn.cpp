@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RPN mode: the stack is a plain stack of values. Enter lifts a finished
 // operand; operators and functions act at once on the accumulator and, for two
 // operands, the entry below it.
@@ -15,7 +16,9 @@ namespace {
 
 constexpr std::string_view TwoOperandKeys = "&*+-/^|";
 
-uint8_t ToUpper(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c; }
+uint8_t ToUpper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
+}
 
 bool LiftsOperand(const Calculator& calc, uint8_t c) {
   const uint8_t u = ToUpper(c);
@@ -113,7 +116,8 @@ void Calculator::RpnApplyPairFunction(int code) {
     below.value = a;
   } else {
     ComplexValue x{below.value.re, 0.0}, y{acc.value.re, 0.0};
-    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(code, x, y, false, s.degrees); })) x = y = {};
+    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(code, x, y, false, s.degrees); }))
+      x = y = {};
     below.value = {x.re, 0.0};
     acc.value = {y.re, 0.0};
     ShowStackLine(1);

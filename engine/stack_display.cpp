@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composition of the stack and memory lines.
 //
 // Stack entry i (0..4) is shown on line i, line 0 being the accumulator at
@@ -77,7 +78,8 @@ void Calculator::ShowStack() {
 void Calculator::ShowMemoryLine(int k) {
   if (k >= ShownMemoryCount) return;
   const MemoryRegister& reg = state_.memory[k];
-  display_.ShowMemory(k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
+  display_.ShowMemory(
+      k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
 }
 
 void Calculator::ShowAll() {

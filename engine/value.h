@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calculator's value: a pair of IEEE doubles. Real-field values carry im too.
 

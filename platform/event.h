@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private wakeup event for one waiting thread. Post leaves a wakeup that
 // stays until a Wait takes it, so a Post that comes before the Wait is not

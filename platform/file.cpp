@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/file.h"
 
 #include <fcntl.h>
@@ -58,7 +59,9 @@ FileOpenResult OpenExistingFile(const std::string& path, bool forWriting) {
   return result;
 }
 
-FileOpenResult CreateExclusiveFile(const std::string& path) { return Open(path, O_RDWR | O_CREAT | O_EXCL); }
+FileOpenResult CreateExclusiveFile(const std::string& path) {
+  return Open(path, O_RDWR | O_CREAT | O_EXCL);
+}
 
 bool CloseDescriptor(int fd) { return ::close(fd) == 0; }
 
@@ -119,7 +122,8 @@ bool MovePath(const std::string& from, const std::string& to) {
 
 bool ReplacePath(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  const int dir = OpenRetryingInterrupts(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  const int dir =
+      OpenRetryingInterrupts(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir >= 0) {
     // The rename has happened; a directory that cannot be flushed only makes
     // it less certain to survive a power cut.
@@ -133,7 +137,8 @@ bool RaiseOpenFileLimit(uint32_t extra) {
   struct rlimit limit;
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
   limit.rlim_cur += extra;
-  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_max = limit.rlim_cur;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max)
+    limit.rlim_max = limit.rlim_cur;
   return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // POSIX file calls beneath the support library's file operations
 // (support/fileops.h). Failures come back as results, never as messages.
@@ -24,9 +25,9 @@ namespace tabulex::platform {
 
 enum class FileError : uint8_t {
   None,
-  Exists,            // EEXIST: the name is taken
-  NoFreeHandle,      // EMFILE: the process has no free descriptor
-  Other,             // anything else (missing, no permission, ...)
+  Exists,        // EEXIST: the name is taken
+  NoFreeHandle,  // EMFILE: the process has no free descriptor
+  Other,         // anything else (missing, no permission, ...)
 };
 
 struct FileOpenResult {

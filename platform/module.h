@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Optional shared libraries: load one by name (searched the system's way) or
 // by file path, look up a routine by name. A missing library or routine is an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private, unnamed, recursive mutex that checks its owner: the owner may
 // lock it again (each Lock needs its own Unlock), and an Unlock by a thread

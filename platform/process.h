@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process: an exit routine that runs when the process ends normally
 // (return from main or exit), and the end of the process itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process's character screen, as the diagnostic trace sees it: a grid of
 // rows and columns with a cursor, written at given positions and scrolled up

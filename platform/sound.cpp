@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound.h"
 
 #include <alsa/asoundlib.h>
@@ -12,8 +13,8 @@ namespace {
 
 constexpr const char* DeviceName = "default";
 constexpr unsigned SampleRate = 48000;
-constexpr unsigned DeviceLatencyUs = 250000;  // room for a whole error beep
-constexpr int16_t Amplitude = 9000;           // about a quarter of full scale
+constexpr unsigned DeviceLatencyUs = 250000;        // room for a whole error beep
+constexpr int16_t Amplitude = 9000;                 // about a quarter of full scale
 constexpr unsigned RampFrames = SampleRate / 1000;  // 1 ms fade at each end
 
 // ALSA reports its own problems on standard error; a missing sound card is
@@ -62,8 +63,8 @@ class AlsaSound final : public SoundDevice {
       return false;
     }
     if (snd_pcm_nonblock(pcm_, 0) < 0 ||
-        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
-                           SampleRate, 1, DeviceLatencyUs) < 0 ||
+        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate,
+                           1, DeviceLatencyUs) < 0 ||
         !StartOnFirstWrite()) {
       snd_pcm_close(pcm_);
       pcm_ = nullptr;

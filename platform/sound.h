@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound: a tone of a frequency and length. Beep returns after about the tone's
 // length (so three beeps are heard as three), without waiting for the device's

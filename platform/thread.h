@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Threads: start a detached thread with a given stack size and priority, and
 // read the calling thread's id.
@@ -25,16 +26,11 @@ namespace tabulex::platform {
 
 constexpr int NiceOffsetFor(int priorityClass, int level) {
   switch (priorityClass) {
-    case 1:
-      return 19 - level / 8;
-    case 2:
-      return (15 - level) / 2;
-    case 4:
-      return -9 - level / 8;
-    case 3:
-      return -13 - level * 7 / 31;
-    default:
-      return 0;
+    case 1: return 19 - level / 8;
+    case 2: return (15 - level) / 2;
+    case 4: return -9 - level / 8;
+    case 3: return -13 - level * 7 / 31;
+    default: return 0;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system as the program sees it: a dialog made from a template,
 // its controls found by id, control texts, font metrics, positions and

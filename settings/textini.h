@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text store: text INI files (settings/textini_reader.h for the format)
 // read whole into memory at the first open, queried and changed in memory, and
@@ -8,8 +9,8 @@
 // inode), not by the name: a second TextIniOpen of "a.tni", "./a.tni" or a
 // link to it while the first is open gets the same TextIniFile, and its
 // reference count goes up; "A.TNI" is another file and gets its own. A file
-// whose identity cannot be told is shared only under exactly its name. A file that was never written to is dropped at
-// its last close without touching the disk.
+// whose identity cannot be told is shared only under exactly its name. A file that was never
+// written to is dropped at its last close without touching the disk.
 //
 // Locks: the registry has one, every open file one of its own. Queries and
 // writes take only the file's lock, so work on different files never waits;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_format.h"
 
 #include <algorithm>
@@ -10,7 +11,8 @@ std::string FormatFileName(std::string_view settingsName) {
   const auto slash = settingsName.rfind('/');
   const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   const auto dot = settingsName.rfind('.');
-  const size_t stemEnd = dot == std::string_view::npos || dot < nameStart ? settingsName.size() : dot;
+  const size_t stemEnd =
+      dot == std::string_view::npos || dot < nameStart ? settingsName.size() : dot;
   return std::string(settingsName.substr(0, stemEnd)) + ".FMT";
 }
 
@@ -30,10 +32,8 @@ bool ApplyFormSetting(std::string_view setting, TextIniKey& key) {
       key.form = ValueForm::StringList;
       key.width = 0;
       return true;
-    case '(':
-      break;
-    default:
-      return false;
+    case '(': break;
+    default: return false;
   }
   if (second == ')') {
     key.form = ValueForm::Numbers;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The format file: a text file beside a settings file (its name up to the
 // last '.' of the file's own name, then ".FMT") in which a person fixes the

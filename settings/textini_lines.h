@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lines of a text INI file as the reader and the format file see them: a raw
 // line of at most 512 characters (the rest of a longer line is skipped), cut
@@ -46,7 +47,9 @@ inline bool IsEndMark(std::string_view line) { return !line.empty() && line[0] =
 std::string BracketName(std::string_view line);
 
 // A line whose first two characters are "[/" ends an application or block key.
-inline bool IsEndLine(std::string_view line) { return line.size() >= 2 && line[0] == '[' && line[1] == '/'; }
+inline bool IsEndLine(std::string_view line) {
+  return line.size() >= 2 && line[0] == '[' && line[1] == '/';
+}
 
 constexpr size_t MaxBracketName = 255;
 constexpr size_t MaxKeyName = 127;

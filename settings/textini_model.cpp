@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_model.h"
 
 namespace tabulex {
@@ -86,7 +87,8 @@ bool TextIniModel::QuerySize(std::string_view app, std::string_view key, uint32_
   return true;
 }
 
-bool TextIniModel::QueryValue(std::string_view app, std::string_view key, std::string& value) const {
+bool TextIniModel::QueryValue(std::string_view app, std::string_view key,
+                              std::string& value) const {
   if (app.empty()) {
     value = NameList(apps_);
     return true;

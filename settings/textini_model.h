@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The in-memory model of a text INI file: applications holding keys with byte
 // values. Names are byte strings compared byte by byte as unsigned values (a
@@ -14,12 +15,12 @@ namespace tabulex {
 
 // How the writer puts a value into the file (settings/textini_writer.h).
 enum class ValueForm : uint8_t {
-  Omitted = 0,          // not written at all
-  Automatic = 1,        // chosen by the value's content
-  Numbers = 2,          // unsigned decimals of `width` bytes each
-  String = 3,           // text, cut at the first NUL
-  StringWithNul = 4,    // text followed by 0: the NUL is read back
-  StringList = 5,       // a block key: one line per string
+  Omitted = 0,        // not written at all
+  Automatic = 1,      // chosen by the value's content
+  Numbers = 2,        // unsigned decimals of `width` bytes each
+  String = 3,         // text, cut at the first NUL
+  StringWithNul = 4,  // text followed by 0: the NUL is read back
+  StringList = 5,     // a block key: one line per string
 };
 
 struct TextIniKey {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_reader.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ size_t SkipBlanks(std::string_view text, size_t pos) {
 struct NumberListForm {
   uint32_t width;  // bytes per number
   uint32_t base;
-  size_t start;    // the first digit
+  size_t start;  // the first digit
   bool IsDigit(char c) const { return IsDecimalDigit(c) || (base == 16 && IsLetter(c)); }
 };
 
@@ -112,7 +113,8 @@ class NumberListDecoder {
   std::string value_;
 };
 
-std::string DecodeNumberList(std::string_view text, const NumberListForm& form, IniLineReader& lines) {
+std::string DecodeNumberList(std::string_view text, const NumberListForm& form,
+                             IniLineReader& lines) {
   NumberListDecoder decoder(form);
   bool more = decoder.DecodeLine(text, form.start);
   while (more) more = decoder.DecodeLine(lines.Next(), 0);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstring>
 #include <string>
 
@@ -38,7 +39,8 @@ TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName, FileHandl
 // Names that differ can name one file ("dir/../a" and "a"), and names that
 // differ only in case name different files; only a record whose file could
 // not be identified falls back to the exact name.
-bool IsRecordOf(const TextIniFile& file, std::string_view fileName, bool identified, const FileIdentity& identity) {
+bool IsRecordOf(const TextIniFile& file, std::string_view fileName, bool identified,
+                const FileIdentity& identity) {
   if (file.identified && identified) return file.identity == identity;
   return file.fileName == fileName;
 }
@@ -131,13 +133,17 @@ TextIniStore& ProcessTextIniStore() {
   return *store;
 }
 
-TextIniFile* TextIniOpen(std::string_view fileName) noexcept { return ProcessTextIniStore().Open(fileName); }
+TextIniFile* TextIniOpen(std::string_view fileName) noexcept {
+  return ProcessTextIniStore().Open(fileName);
+}
 
 TextIniFile* TextIniCreate(std::string_view fileName) noexcept {
   return ProcessTextIniStore().Create(fileName);
 }
 
-bool TextIniClose(TextIniFile* file) noexcept { return file == nullptr || file->store->Close(file); }
+bool TextIniClose(TextIniFile* file) noexcept {
+  return file == nullptr || file->store->Close(file);
+}
 
 bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
                       uint32_t& size) noexcept {
@@ -152,7 +158,8 @@ bool TextIniQueryData(TextIniFile* file, std::string_view app, std::string_view 
   if (file == nullptr) return false;
   LockGuard guard(file->lock);
   std::string value;
-  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() != size) return false;
+  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() != size)
+    return false;
   if (size > 0) std::memcpy(buffer, value.data(), size);
   return true;
 }
@@ -162,7 +169,8 @@ bool TextIniQueryString(TextIniFile* file, std::string_view app, std::string_vie
   if (file == nullptr) return false;
   LockGuard guard(file->lock);
   std::string value;
-  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() > capacity) return false;
+  if (!file->model.QueryValue(UpToNul(app), UpToNul(key), value) || value.size() > capacity)
+    return false;
   if (!value.empty()) std::memcpy(text, value.data(), value.size());
   if (value.size() < capacity) text[value.size()] = '\0';
   return true;

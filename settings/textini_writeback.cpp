@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_writeback.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ char NextBase36Digit(char digit) {
 
 // Creates the first temporary file whose name is free; InvalidHandle when one
 // cannot be created for another reason than that its name is taken.
-FileHandle CreateTempFile(const std::string& stem, TempNameCounter& counter, std::string& tempName) {
+FileHandle CreateTempFile(const std::string& stem, TempNameCounter& counter,
+                          std::string& tempName) {
   for (;;) {
     tempName = stem + counter.Take() + ".TMP";
     if (FileExists(tempName)) continue;
@@ -53,7 +55,8 @@ std::string TempNameCounter::Take() {
 
 std::string TempFileStem(std::string_view fileName) {
   const auto slash = fileName.rfind('/');
-  const size_t ownName = slash == std::string_view::npos ? fileName.size() : fileName.size() - slash - 1;
+  const size_t ownName =
+      slash == std::string_view::npos ? fileName.size() : fileName.size() - slash - 1;
   if (ownName < ExtensionLength) return std::string(fileName);
   return std::string(fileName.substr(0, fileName.size() - ExtensionLength));
 }
@@ -64,7 +67,8 @@ bool TextIniWriteBack(std::string_view fileName, TextIniModel& model, TempNameCo
   std::string tempName;
   const FileHandle temp = CreateTempFile(TempFileStem(fileName), counter, tempName);
   if (temp == InvalidHandle) return false;
-  bool written = WriteBytes(temp, text.data(), static_cast<uint32_t>(text.size())) && SyncFile(temp);
+  bool written =
+      WriteBytes(temp, text.data(), static_cast<uint32_t>(text.size())) && SyncFile(temp);
   written = CloseFile(temp) && written;
   if (written && ReplaceFile(tempName, fileName)) return true;
   DeleteFile(tempName);

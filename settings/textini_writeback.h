@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a changed text INI file back to disk, safely: the format file is
 // applied to the model, the whole text goes into a new temporary file beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_writer.h"
 
 #include <algorithm>
@@ -70,13 +71,16 @@ constexpr std::string_view StringBreakers("\b\n\r\x1A", 4);
 constexpr std::string_view LineBreaksAndNul("\n\r\0", 3);
 
 bool IsBlockName(std::string_view name) {
-  return !name.empty() && name[0] != '/' && name.size() <= MaxBracketName && !HasByteOf(name, LineBreaksAndNul);
+  return !name.empty() && name[0] != '/' && name.size() <= MaxBracketName &&
+         !HasByteOf(name, LineBreaksAndNul);
 }
 
 // Whether "name=" at the start of a key line reads back as exactly this name.
 bool IsKeyLineName(std::string_view name) {
-  if (name.size() > MaxKeyName || HasByteOf(name, LineBreaksAndNul) || HasByteOf(name, "=")) return false;
-  return name.empty() || (name[0] != ' ' && name[0] != '\b' && name[0] != '[' && name[0] != EndOfFileMark);
+  if (name.size() > MaxKeyName || HasByteOf(name, LineBreaksAndNul) || HasByteOf(name, "="))
+    return false;
+  return name.empty() ||
+         (name[0] != ' ' && name[0] != '\b' && name[0] != '[' && name[0] != EndOfFileMark);
 }
 
 bool IsBlockLine(std::string_view line) {
@@ -96,7 +100,8 @@ bool IsBlockShaped(std::string_view value) {
   size_t pos = 0;
   while (pos < value.size() && value[pos] != '\0') {
     const size_t nul = value.find('\0', pos);
-    if (nul == std::string_view::npos || HasByteOf(value.substr(pos, nul - pos), LineBreaks)) return false;
+    if (nul == std::string_view::npos || HasByteOf(value.substr(pos, nul - pos), LineBreaks))
+      return false;
     pos = nul + 1;
   }
   return pos + 1 == value.size();
@@ -135,10 +140,10 @@ WrittenForm ChooseForm(std::string_view name, const TextIniKey& key) {
     return {Written::Nothing};
   }
   switch (key.form) {
-    case ValueForm::Omitted:
-      return {Written::Nothing};
+    case ValueForm::Omitted: return {Written::Nothing};
     case ValueForm::Numbers:
-      if (key.width > 0 && key.width <= MaxNumberWidth && !value.empty() && value.size() % key.width == 0) {
+      if (key.width > 0 && key.width <= MaxNumberWidth && !value.empty() &&
+          value.size() % key.width == 0) {
         return {Written::Numbers, key.width};
       }
       break;
@@ -151,8 +156,7 @@ WrittenForm ChooseForm(std::string_view name, const TextIniKey& key) {
     case ValueForm::StringList:
       if (CanWriteAsBlock(name, value)) return {Written::StringList};
       break;
-    case ValueForm::Automatic:
-      break;
+    case ValueForm::Automatic: break;
   }
   return AutomaticForm(name, value);
 }
@@ -252,7 +256,8 @@ void WritePieces(std::string& out, std::string_view s, bool withNul, bool contin
   if (apostrophe != std::string_view::npos) {
     quote = '"';
   } else if (doubleQuote != std::string_view::npos || continued || s.empty() ||
-             (first && (s[0] == '(' || IsDecimalDigit(s[0]))) || s.find(' ') != std::string_view::npos) {
+             (first && (s[0] == '(' || IsDecimalDigit(s[0]))) ||
+             s.find(' ') != std::string_view::npos) {
     quote = '\'';
   }
   if (quote == 0 && withNul) quote = '\'';

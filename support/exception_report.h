@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Optional outside crash reporter, hooked into every task that task control
 // starts. The library is looked for by name on the library path, then in the

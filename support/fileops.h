@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File operations for the settings store: opens and creates with fixed
 // sharing modes, text lines, buffered writes, and checks, deletes and renames

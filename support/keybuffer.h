@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // KeyBuffer: the bounded ring of one-byte key codes between one producer (the
 // window thread, or a tool's input reader) and one consumer (CalcTask).

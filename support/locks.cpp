@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/locks.h"
 
 #include <atomic>
@@ -97,8 +98,10 @@ struct SemaphoreRecord {
   }
 
   void Append(WaitNode& node) {
-    if (tail) tail->next = &node;
-    else head = &node;
+    if (tail)
+      tail->next = &node;
+    else
+      head = &node;
     tail = &node;
   }
 

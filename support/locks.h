@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Locks and counting semaphores.
 //
@@ -17,10 +18,10 @@ namespace tabulex {
 struct LockRecord;
 using LockHandle = LockRecord*;
 
-void CreateLock(LockHandle& lock);   // unnamed, private, initially free
-void CloseLock(LockHandle& lock);    // lock becomes null
-void Lock(LockHandle lock);          // waits without limit
-void Unlock(LockHandle lock);        // gives up one level of ownership
+void CreateLock(LockHandle& lock);  // unnamed, private, initially free
+void CloseLock(LockHandle& lock);   // lock becomes null
+void Lock(LockHandle lock);         // waits without limit
+void Unlock(LockHandle lock);       // gives up one level of ownership
 
 // Scoped Lock/Unlock.
 class LockGuard {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/tasks.h"
 
 #include <algorithm>
@@ -35,8 +36,8 @@ struct Registry {
 
   TaskRecord* Find(uint32_t id) {
     if (id == 0) return nullptr;
-    auto it = std::find_if(tasks.begin(), tasks.end(),
-                           [id](const TaskRecord& t) { return t.id == id; });
+    auto it =
+        std::find_if(tasks.begin(), tasks.end(), [id](const TaskRecord& t) { return t.id == id; });
     return it == tasks.end() ? nullptr : &*it;
   }
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Diagnostic trace: the last-resort text output of the support library, used
 // for the one-line reports written just before a fatal stop. It writes on the
@@ -23,7 +24,7 @@ class TraceWriter {
 
   void String(std::string_view s);  // up to the first NUL
   void Char(char c);
-  void Cardinal(uint32_t n);        // decimal, no leading zeros
+  void Cardinal(uint32_t n);  // decimal, no leading zeros
   void NewLine();
 
   uint32_t Row() const { return row_; }

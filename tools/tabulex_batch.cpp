@@ -1,13 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-batch: runs the calculator engine without a window.
 //
 //   tabulex-batch [--panes] [FILE]
 //
 // The input (FILE or standard input) is read whole and translated twice: the
 // first pass only checks it, so that a bad key name stops the run before any
-// key reaches the engine; the second pass puts the codes one by one through Calculator::PutKey from the
-// main task while CalcTask works on them, exactly as typed keys would; the
-// panes are kept in memory on the headless window system and printed when the
-// engine has ended. Error beeps and key clicks are counted, not played.
+// key reaches the engine; the second pass puts the codes one by one through Calculator::PutKey from
+// the main task while CalcTask works on them, exactly as typed keys would; the panes are kept in
+// memory on the headless window system and printed when the engine has ended. Error beeps and key
+// clicks are counted, not played.
 
 #include <algorithm>
 #include <array>
@@ -52,26 +53,46 @@ struct KeyName {
 };
 
 constexpr auto KeyNames = std::to_array<KeyName>({
-    {"negate", NameKind::Function, 0},       {"sqrt", NameKind::Function, 1},
-    {"exp", NameKind::Function, 2},          {"ln", NameKind::Function, 3},
-    {"log10", NameKind::Function, 4},        {"sin", NameKind::Function, 5},
-    {"cos", NameKind::Function, 6},          {"tan", NameKind::Function, 7},
-    {"asin", NameKind::Function, 8},         {"acos", NameKind::Function, 9},
-    {"atan", NameKind::Function, 10},        {"sinh", NameKind::Function, 11},
-    {"cosh", NameKind::Function, 12},        {"tanh", NameKind::Function, 13},
-    {"complement", NameKind::Function, 14},  {"round", NameKind::Function, 15},
-    {"truncate", NameKind::Function, 16},    {"swap", NameKind::Function, 17},
-    {"xor", NameKind::PairFunction, 0},      {"polar", NameKind::PairFunction, 1},
-    {"rect", NameKind::PairFunction, 2},     {"algebraic", NameKind::Option, 1},
-    {"rpn", NameKind::Option, 2},            {"binary", NameKind::Option, 3},
-    {"octal", NameKind::Option, 4},          {"decimal", NameKind::Option, 5},
-    {"hexadecimal", NameKind::Option, 6},    {"real", NameKind::Option, 7},
-    {"complex", NameKind::Option, 8},        {"degrees", NameKind::Option, 9},
-    {"radians", NameKind::Option, 10},       {"click-off", NameKind::Option, 11},
-    {"click-on", NameKind::Option, 12},      {"enter", NameKind::Key, KeyEnter},
-    {"esc", NameKind::Key, KeyEsc},          {"bs", NameKind::Key, KeyBackspace},
-    {"click-mode", NameKind::StatusClick, 1}, {"click-base", NameKind::StatusClick, 2},
-    {"click-field", NameKind::StatusClick, 3}, {"click-angle", NameKind::StatusClick, 4},
+    {"negate", NameKind::Function, 0},
+    {"sqrt", NameKind::Function, 1},
+    {"exp", NameKind::Function, 2},
+    {"ln", NameKind::Function, 3},
+    {"log10", NameKind::Function, 4},
+    {"sin", NameKind::Function, 5},
+    {"cos", NameKind::Function, 6},
+    {"tan", NameKind::Function, 7},
+    {"asin", NameKind::Function, 8},
+    {"acos", NameKind::Function, 9},
+    {"atan", NameKind::Function, 10},
+    {"sinh", NameKind::Function, 11},
+    {"cosh", NameKind::Function, 12},
+    {"tanh", NameKind::Function, 13},
+    {"complement", NameKind::Function, 14},
+    {"round", NameKind::Function, 15},
+    {"truncate", NameKind::Function, 16},
+    {"swap", NameKind::Function, 17},
+    {"xor", NameKind::PairFunction, 0},
+    {"polar", NameKind::PairFunction, 1},
+    {"rect", NameKind::PairFunction, 2},
+    {"algebraic", NameKind::Option, 1},
+    {"rpn", NameKind::Option, 2},
+    {"binary", NameKind::Option, 3},
+    {"octal", NameKind::Option, 4},
+    {"decimal", NameKind::Option, 5},
+    {"hexadecimal", NameKind::Option, 6},
+    {"real", NameKind::Option, 7},
+    {"complex", NameKind::Option, 8},
+    {"degrees", NameKind::Option, 9},
+    {"radians", NameKind::Option, 10},
+    {"click-off", NameKind::Option, 11},
+    {"click-on", NameKind::Option, 12},
+    {"enter", NameKind::Key, KeyEnter},
+    {"esc", NameKind::Key, KeyEsc},
+    {"bs", NameKind::Key, KeyBackspace},
+    {"click-mode", NameKind::StatusClick, 1},
+    {"click-base", NameKind::StatusClick, 2},
+    {"click-field", NameKind::StatusClick, 3},
+    {"click-angle", NameKind::StatusClick, 4},
 });
 
 const KeyName* FindKeyName(std::string_view name) {
@@ -179,9 +200,7 @@ class Translator {
       return;
     }
     switch (key->kind) {
-      case NameKind::Key:
-        Put(key->code);
-        break;
+      case NameKind::Key: Put(key->code); break;
       case NameKind::StatusClick:
         rawPrefixAt_.reset();
         sink_({KeyAction::Status, key->code});
@@ -213,9 +232,7 @@ class Translator {
     if (c == KeyEsc) sawEsc_ = true;
   }
 
-  std::string RawName(size_t at) const {
-    return "\"" + std::string(input_.substr(at, 6)) + "\"";
-  }
+  std::string RawName(size_t at) const { return "\"" + std::string(input_.substr(at, 6)) + "\""; }
 
   void Fail(size_t offset, const std::string& what) {
     error_ = source_ + ":" + Where(offset) + ": " + what;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-ini: shows and changes a text INI settings file through the text
 // store itself (the same reader, writer, format file and safe write-back as
 // the calculator's settings).
@@ -63,10 +64,8 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry Commands[] = {
-    {"dump", CommandKind::Dump, 0},
-    {"get", CommandKind::Get, 2},
-    {"size", CommandKind::Size, 2},
-    {"set", CommandKind::Set, 3},
+    {"dump", CommandKind::Dump, 0},        {"get", CommandKind::Get, 2},
+    {"size", CommandKind::Size, 2},        {"set", CommandKind::Set, 3},
     {"set-text", CommandKind::SetText, 3},
 };
 
@@ -117,8 +116,10 @@ std::optional<std::string> NameProblem(std::string_view app, std::string_view ke
   if (key.size() > MaxKeyName) return "key name longer than 127 characters";
   if (hasLineEnd(app) || hasLineEnd(key)) return std::string("names must not contain line ends");
   if (app.front() == '/') return std::string("an application name must not begin with '/'");
-  if (key.find('=') != std::string_view::npos) return std::string("a key name must not contain '='");
-  if (key.front() == ' ' || key.front() == '\b' || key.front() == '[' || key.front() == EndOfFileMark)
+  if (key.find('=') != std::string_view::npos)
+    return std::string("a key name must not contain '='");
+  if (key.front() == ' ' || key.front() == '\b' || key.front() == '[' ||
+      key.front() == EndOfFileMark)
     return std::string("a key name must not begin with a blank, backspace, '[' or Ctrl-Z");
   return std::nullopt;
 }
@@ -190,9 +191,7 @@ int Run(TextIniFile* file, const std::vector<Command>& commands) {
   int status = ExitDone;
   for (const Command& command : commands) {
     switch (command.kind) {
-      case CommandKind::Dump:
-        Dump(file);
-        break;
+      case CommandKind::Dump: Dump(file); break;
       case CommandKind::Get:
       case CommandKind::Size:
         if (!Query(file, command)) status = ExitNotFound;

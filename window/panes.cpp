@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/panes.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ namespace {
 
 constexpr int LineCount = 5;
 constexpr int MemoryLineCount = 4;
-constexpr int StatusModePair = 9;   // (mode, base)
+constexpr int StatusModePair = 9;    // (mode, base)
 constexpr int StatusFieldPair = 10;  // (field, angle)
 
 }  // namespace

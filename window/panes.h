@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The display panes: the 22 controls of the main dialog that show the stack
 // lines, the memory registers and the status row, the display operations the
@@ -53,19 +54,19 @@ constexpr int FirstMemoryPair = 5;
 inline constexpr std::array<ControlId, 4> StatusIds{141, 142, 143, 144};
 
 // Every pane control in ascending id order.
-inline constexpr std::array<ControlId, 22> PaneIdsAscending{
-    110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 130,
-    131, 132, 133, 134, 135, 136, 137, 141, 142, 143, 144};
+inline constexpr std::array<ControlId, 22> PaneIdsAscending{110, 111, 112, 113, 114, 115, 116, 117,
+                                                            118, 119, 130, 131, 132, 133, 134, 135,
+                                                            136, 137, 141, 142, 143, 144};
 
 // Width of every value field in character cells: complex values need 23.
 constexpr int32_t NarrowValueCells = 10;
 constexpr int32_t WideValueCells = 23;
 
 // The status texts.
-std::string_view ModeText(bool rpn);          // "RPN" / "Alg"
-std::string BaseText(uint32_t base);          // "Bin" "Oct" "Dec" "Hex", else the number
-std::string_view FieldText(bool complex);     // "Cx" / "Real"
-std::string_view AngleText(bool degrees);     // "deg" / "rad"
+std::string_view ModeText(bool rpn);       // "RPN" / "Alg"
+std::string BaseText(uint32_t base);       // "Bin" "Oct" "Dec" "Hex", else the number
+std::string_view FieldText(bool complex);  // "Cx" / "Real"
+std::string_view AngleText(bool degrees);  // "deg" / "rad"
 
 // The dialog and its pane controls as BindPanes found them (null where the
 // dialog has no such control).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sound device that counts the calculator's two tones instead of playing
 // them: error beeps (60 Hz, 100 ms) and key clicks (5000 Hz, 2 ms). Any other

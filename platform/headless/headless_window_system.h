@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system in memory: dialogs whose controls keep their texts,
 // positions and sizes, fonts with configurable metrics, and message boxes
@@ -30,7 +31,10 @@ struct Rect {
 // control's presentation space converts world to device coordinates
 // (device = world x scale) or whether that conversion fails.
 struct FakeFont {
-  FontMetrics metrics{.maxCharInc = 9, .aveCharWidth = 7, .internalLeading = 3, .emHeight = 13,
+  FontMetrics metrics{.maxCharInc = 9,
+                      .aveCharWidth = 7,
+                      .internalLeading = 3,
+                      .emHeight = 13,
                       .externalLeading = 2};
   int32_t worldToDeviceScale = 1;
   bool conversionFails = false;

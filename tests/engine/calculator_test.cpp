@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's state, options, stack primitives, settings and task.
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(CalculatorTest, SwitchingToRpnKeepsOperandsAsPlainValues) {
 
 TEST_F(CalculatorTest, PushOntoFullStackDropsTheLowestEntry) {
   struct Case {
-    int values;     // RPN values, each lifted with Enter
+    int values;  // RPN values, each lifted with Enter
     int beeps;
     double bottom;  // the lowest value left
   };
@@ -225,13 +226,13 @@ TEST_F(CalculatorTest, StoredValuesOfAnotherSizeOrNoNumberAreIgnored) {
   WriteSettings([&](IniHandle ini) {
     const uint8_t one = 1, two = 2, zero = 0;
     const uint8_t four[4] = {1, 0, 0, 0};
-    IniWriteData(ini, "Options", "Base", &one, 1);     // 1 byte instead of 4
-    IniWriteData(ini, "Options", "RPN", four, 4);      // 4 bytes instead of 1
+    IniWriteData(ini, "Options", "Base", &one, 1);  // 1 byte instead of 4
+    IniWriteData(ini, "Options", "RPN", four, 4);   // 4 bytes instead of 1
     IniWriteData(ini, "Options", "Complex", &one, 1);
     IniWriteData(ini, "Options", "Degrees", &two, 1);  // any non-zero byte is true
     IniWriteData(ini, "Options", "Beep", &zero, 1);
     const double eight[1] = {3.0};
-    IniWriteData(ini, "Memory", "3", eight, 8);        // 8 bytes instead of 16
+    IniWriteData(ini, "Memory", "3", eight, 8);  // 8 bytes instead of 16
     const double infinite[2] = {inf, 1.0};
     IniWriteData(ini, "Memory", "4", infinite, 16);
     const double good[2] = {6.5, -1.0};
@@ -261,9 +262,9 @@ TEST_F(CalculatorTest, StoredBaseOutsideTwoToSixteenFallsBackToDecimal) {
     double value;
   };
   const Case cases[] = {
-      {0, 10, "19", 19},  {1, 10, "19", 19},           {17, 10, "19", 19},
-      {37, 10, "19", 19}, {0xFFFFFFFF, 10, "19", 19},  {2, 2, "101", 5},
-      {5, 5, "14", 9},    {12, 12, "1b", 23},          {16, 16, "1f", 31},
+      {0, 10, "19", 19},  {1, 10, "19", 19},          {17, 10, "19", 19},
+      {37, 10, "19", 19}, {0xFFFFFFFF, 10, "19", 19}, {2, 2, "101", 5},
+      {5, 5, "14", 9},    {12, 12, "1b", 23},         {16, 16, "1f", 31},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared fixture for engine tests: a display that keeps the pane texts, a
 // sound device that counts beeps and clicks, a settings file in a temporary
@@ -48,9 +49,12 @@ class CountingSound : public platform::SoundDevice {
  public:
   std::atomic<int> errorBeeps{0}, clicks{0}, other{0};
   void Beep(uint32_t hz, uint32_t ms) override {
-    if (hz == ErrorBeepHz && ms == ErrorBeepMs) ++errorBeeps;
-    else if (hz == KeyClickHz && ms == KeyClickMs) ++clicks;
-    else ++other;
+    if (hz == ErrorBeepHz && ms == ErrorBeepMs)
+      ++errorBeeps;
+    else if (hz == KeyClickHz && ms == KeyClickMs)
+      ++clicks;
+    else
+      ++other;
   }
 };
 

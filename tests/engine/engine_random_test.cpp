@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long random key streams through the whole engine: every key code, menu
 // commands and options included, Esc only at the end. The engine must never
 // crash or hang, and after every key the stack keeps its shape: exactly one
@@ -43,10 +44,12 @@ std::string BrokenInvariant(const CalcState& s) {
   if (bottoms != 1) return "bottom entries: " + std::to_string(bottoms);
   for (int i = 0; i < StackSize; ++i) {
     const StackEntry& e = s.stack[i];
-    if (i < bottom && e.op == OpUnused) return "unused entry above the bottom at " + std::to_string(i);
+    if (i < bottom && e.op == OpUnused)
+      return "unused entry above the bottom at " + std::to_string(i);
     if (i > bottom && (e.op != OpUnused || !(e.value == ComplexValue{})))
       return "entry below the bottom in use or not zero at " + std::to_string(i);
-    if (s.rpn && i < bottom && e.op != OpStacked) return "pending operator in RPN mode at " + std::to_string(i);
+    if (s.rpn && i < bottom && e.op != OpStacked)
+      return "pending operator in RPN mode at " + std::to_string(i);
     if (s.rpn && e.openParens != 0) return "open parenthesis in RPN mode at " + std::to_string(i);
     if (!IsFinite(e.value)) return "stack value not finite at " + std::to_string(i);
   }
@@ -65,15 +68,19 @@ class KeyStream {
   std::string Next() {
     const int kind = Pick(100);
     if (kind < 70) return {CalculatorKeys[Pick(CalculatorKeys.size())]};
-    if (kind < 80) return Command(FunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(FunctionCount));
-    if (kind < 85) return Command(PairFunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(PairFunctionCount));
+    if (kind < 80)
+      return Command(FunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(FunctionCount));
+    if (kind < 85)
+      return Command(PairFunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(PairFunctionCount));
     if (kind < 90) return Command(OptionPrefix, Pick(10) == 0 ? AnyCodeByte() : 1 + Pick(12));
     if (kind < 97) return AnyKey();
     return Burst();
   }
 
  private:
-  int Pick(size_t n) { return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(rng_)); }
+  int Pick(size_t n) {
+    return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(rng_));
+  }
 
   static std::string Command(uint8_t prefix, int code) {
     return {static_cast<char>(prefix), static_cast<char>(code)};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number entry and the operand keys: store, recall, pi.
 
 #include <gtest/gtest.h>
@@ -129,7 +130,11 @@ TEST_F(EntryTest, NumbersBeyondTheDoubleRangeFailLikeACalculation) {
       {"each number beeps once", "1E999+1E999=", {0, 0}, 6},
       // Taking back the digits that went beyond brings the number back.
       {"exponent digits taken back", "1E99999999999" + Repeat('\b', 11) + "2", {100, 0}},
-      {"integer digits taken back", "1" + Repeat('0', 400) + Repeat('\b', 400), {1, 0}, 0, true,
+      {"integer digits taken back",
+       "1" + Repeat('0', 400) + Repeat('\b', 400),
+       {1, 0},
+       0,
+       true,
        1e-12},
       {"failed first part taken back", Complex + "1E999,\b\b", {1E99, 0}, 0, true, 1E84},
   };
@@ -194,9 +199,13 @@ TEST_F(EntryTest, StoreRecallAndPi) {
       {"recall without a digit takes M0", "7S0M+1=", "8", {"7", "0", "0", "0"}},
       {"register digits are decimal in any base", Binary + "1S5M5+1=", "10", {"0", "0", "0", "0"}},
       {"pi", "P", "3.14159265", {"0", "0", "0", "0"}},
-      {"complex register recalled in the real field", Complex + "3,4S3" + Real + "M3", "3",
+      {"complex register recalled in the real field",
+       Complex + "3,4S3" + Real + "M3",
+       "3",
        {"0", "0", "0", "3"}},
-      {"its imaginary part shows again", Complex + "3,4S3" + Real + "M3" + Complex, "3 , 4",
+      {"its imaginary part shows again",
+       Complex + "3,4S3" + Real + "M3" + Complex,
+       "3 , 4",
        {"0", "0", "0", "3 , 4"}},
   };
   for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/format.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +209,8 @@ TEST(FormatComplexTest, LargePolarMagnitudes) {
   const double big = 0x1p600;  // 16^150
   EXPECT_EQ(Blanks(19) + "1G96", FormatComplexText({big, 0}, true, false, 16, 10));
   EXPECT_EQ("1.6a09eG96 < 0.c90fdaa2", FormatComplexText({big, big}, true, false, 16, 10));
-  EXPECT_EQ(std::string(10, '*') + " < 0.78539816", FormatComplexText({1.7e308, 1.7e308}, true, false, 10, 10));
+  EXPECT_EQ(std::string(10, '*') + " < 0.78539816",
+            FormatComplexText({1.7e308, 1.7e308}, true, false, 10, 10));
   EXPECT_EQ(0, std::fetestexcept(FE_ALL_EXCEPT));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as keys through a fresh calculator in its
 // own CalcTask. The input up to its first Esc is typed, then Esc ends the
 // task; it must end without a crash, a sanitizer report or a hang.
@@ -40,7 +41,8 @@ class SilentSound : public platform::SoundDevice {
 // A settings file in a folder that is never created: every option takes its
 // default and nothing is written.
 std::string MissingSettingsFile() {
-  return (std::filesystem::temp_directory_path() / "tabulex-fuzz-no-such-folder" / DefaultSettingsFile)
+  return (std::filesystem::temp_directory_path() / "tabulex-fuzz-no-such-folder" /
+          DefaultSettingsFile)
       .string();
 }
 

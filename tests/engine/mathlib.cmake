@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The function library and value formatting: pure functions, no engine task.
 tabulex_add_test(mathlib_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/mathlib_test.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/mathlib.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@ namespace tabulex {
 namespace {
 
 constexpr double MostNegative = -DBL_MAX;
-constexpr double Exact = 0.0;     // tolerance: the result must be this double
-constexpr double Close = 1e-15;   // tolerance relative to max(1, |expected|)
+constexpr double Exact = 0.0;    // tolerance: the result must be this double
+constexpr double Close = 1e-15;  // tolerance relative to max(1, |expected|)
 const std::nullopt_t Error = std::nullopt;
 
 void ExpectNear(double expected, double actual, double tolerance, const std::string& what) {
@@ -168,8 +169,9 @@ TEST(ApplyFunctionTest, ComplexFieldEdgeValues) {
       {16, {2.7, -2.7}, false, ComplexValue{2, -2}, Exact},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string(FunctionTable[c.code].name) + " (" + std::to_string(c.z.re) + ", " +
-                             std::to_string(c.z.im) + ")" + (c.degrees ? " deg" : " rad");
+    const std::string what = std::string(FunctionTable[c.code].name) + " (" +
+                             std::to_string(c.z.re) + ", " + std::to_string(c.z.im) + ")" +
+                             (c.degrees ? " deg" : " rad");
     const auto result = Apply(c.code, c.z, true, c.degrees);
     ASSERT_EQ(c.expected.has_value(), result.has_value()) << what;
     if (!result) continue;
@@ -184,15 +186,15 @@ TEST(ApplyFunctionTest, AgreesWithStandardComplexFunctions) {
   const ComplexValue points[] = {{1, 1}, {-0.5, 2}, {0.3, -0.7}, {-2, -0.25}, {2.5, 0.1}};
   for (const ComplexValue& p : points) {
     const C z(p.re, p.im);
-    const C expected[] = {std::sqrt(z), std::exp(z), std::log(z), std::log10(z), std::sin(z),
-                          std::cos(z),  std::tan(z), std::asin(z), std::acos(z), std::atan(z),
+    const C expected[] = {std::sqrt(z), std::exp(z),  std::log(z),  std::log10(z), std::sin(z),
+                          std::cos(z),  std::tan(z),  std::asin(z), std::acos(z),  std::atan(z),
                           std::sinh(z), std::cosh(z), std::tanh(z)};
     for (int code = 1; code <= 13; ++code) {
       const ComplexValue r = ApplyFunction(code, p, true, false, nullptr);
       const C want = expected[code - 1];
       const double scale = std::max(1.0L, std::abs(want));
-      const std::string what = std::string(FunctionTable[code].name) + " (" + std::to_string(p.re) + ", " +
-                               std::to_string(p.im) + ")";
+      const std::string what = std::string(FunctionTable[code].name) + " (" + std::to_string(p.re) +
+                               ", " + std::to_string(p.im) + ")";
       EXPECT_NEAR(static_cast<double>(want.real()), r.re, 4e-16 * scale) << what;
       EXPECT_NEAR(static_cast<double>(want.imag()), r.im, 4e-16 * scale) << what;
     }
@@ -200,13 +202,20 @@ TEST(ApplyFunctionTest, AgreesWithStandardComplexFunctions) {
 }
 
 TEST(ApplyFunctionTest, RealRoutinesAgreeWithTheCLibrary) {
-  double (*const reference[])(double) = {nullptr,    [](double x) { return std::sqrt(x); },
-                                         [](double x) { return std::exp(x); },  [](double x) { return std::log(x); },
-                                         [](double x) { return std::log10(x); }, [](double x) { return std::sin(x); },
-                                         [](double x) { return std::cos(x); },  [](double x) { return std::tan(x); },
-                                         [](double x) { return std::asin(x); }, [](double x) { return std::acos(x); },
-                                         [](double x) { return std::atan(x); }, [](double x) { return std::sinh(x); },
-                                         [](double x) { return std::cosh(x); }, [](double x) { return std::tanh(x); }};
+  double (*const reference[])(double) = {nullptr,
+                                         [](double x) { return std::sqrt(x); },
+                                         [](double x) { return std::exp(x); },
+                                         [](double x) { return std::log(x); },
+                                         [](double x) { return std::log10(x); },
+                                         [](double x) { return std::sin(x); },
+                                         [](double x) { return std::cos(x); },
+                                         [](double x) { return std::tan(x); },
+                                         [](double x) { return std::asin(x); },
+                                         [](double x) { return std::acos(x); },
+                                         [](double x) { return std::atan(x); },
+                                         [](double x) { return std::sinh(x); },
+                                         [](double x) { return std::cosh(x); },
+                                         [](double x) { return std::tanh(x); }};
   for (const double x : {0.001, 0.25, 0.7, 0.999, 1.5, 3.0, 42.0, 300.0}) {
     for (int code = 1; code <= 13; ++code) {
       if ((code == 8 || code == 9) && x > 1) continue;
@@ -214,7 +223,8 @@ TEST(ApplyFunctionTest, RealRoutinesAgreeWithTheCLibrary) {
       const double got = ApplyFunction(code, {x, 0}, false, false, nullptr).re;
       EXPECT_NEAR(want, got, 2.3e-16 * std::max(1.0, std::fabs(want)))
           << FunctionTable[code].name << " " << x;
-      const bool odd = code == 5 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13;
+      const bool odd =
+          code == 5 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13;
       if (odd && (code != 8 || x <= 1)) {
         EXPECT_EQ(-got, ApplyFunction(code, {-x, 0}, false, false, nullptr).re)
             << FunctionTable[code].name << " is odd, at " << x;
@@ -251,21 +261,30 @@ TEST(ApplyPairFunctionTest, Cases) {
       {PairXor, false, false, {3e9, 0}, {0, 0}, ComplexValue{2147483647.0, 0}, {0, 0}, Exact},
       {PairXor, false, false, {2.5, 0}, {-2.5, 0}, ComplexValue{4294967294.0, 0}, {-2.5, 0}, Exact},
       {PairXor, true, false, {5, -1}, {3, 1}, ComplexValue{6, 4294967294.0}, {3, 1}, Exact},
-      {PairPolar, false, true, {-1, 0}, {-1, 0}, ComplexValue{1.4142135623730951, 0}, {225, 0}, Exact},
+      {PairPolar,
+       false,
+       true,
+       {-1, 0},
+       {-1, 0},
+       ComplexValue{1.4142135623730951, 0},
+       {225, 0},
+       Exact},
       {PairPolar, false, true, {0, 0}, {-2, 0}, ComplexValue{2, 0}, {-90, 0}, Exact},
       {PairPolar, false, true, {0, 0}, {0, 0}, ComplexValue{0, 0}, {0, 0}, Exact},
       {PairPolar, false, true, {-1, 0}, {0, 0}, ComplexValue{1, 0}, {180, 0}, Exact},
       {PairPolar, false, false, {3, 0}, {4, 0}, ComplexValue{5, 0}, {0.9272952180016122, 0}, Close},
       {PairPolar, false, false, {1.2e154, 0}, {0, 0}, ComplexValue{1.2e154, 0}, {0, 0}, Close},
-      {PairPolar, false, false, {1e155, 0}, {1, 0}, std::nullopt, {}, 0},  // the sum of squares overflows
+      {PairPolar, false, false, {1e155, 0}, {1, 0}, std::nullopt, {}, 0},  // the sum of squares
+                                                                           // overflows
       {PairRect, false, true, {2, 0}, {90, 0}, ComplexValue{0, 0}, {2, 0}, 1e-15},
       {PairRect, false, false, {2, 0}, {Pi, 0}, ComplexValue{-2, 0}, {0, 0}, 1e-15},
       {PairPolar, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
       {PairRect, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
   };
   for (const PairCase& c : cases) {
-    const std::string what = std::string(PairFunctionTable[c.code].name) + " (" + std::to_string(c.a.re) + ", " +
-                             std::to_string(c.b.re) + ")" + (c.complexField ? " complex" : " real");
+    const std::string what = std::string(PairFunctionTable[c.code].name) + " (" +
+                             std::to_string(c.a.re) + ", " + std::to_string(c.b.re) + ")" +
+                             (c.complexField ? " complex" : " real");
     ComplexValue a = c.a;
     ComplexValue b = c.b;
     if (!c.wantA) {
@@ -352,7 +371,8 @@ TEST(PowerTest, ComplexPower) {
 }
 
 TEST(PolarTest, RoundTripAndRange) {
-  for (const auto& [x, y] : {std::pair{3.0, 4.0}, {-3.0, 4.0}, {-3.0, -4.0}, {3.0, -4.0}, {0.0, -1.0}}) {
+  for (const auto& [x, y] :
+       {std::pair{3.0, 4.0}, {-3.0, 4.0}, {-3.0, -4.0}, {3.0, -4.0}, {0.0, -1.0}}) {
     double a = x;
     double b = y;
     RectToPolar(a, b);
@@ -375,7 +395,8 @@ TEST(RunGuardedTest, ErrorFlagsRaiseMathErrorSilentOnesDoNot) {
   EXPECT_THROW(RunGuarded([&] { r = 1.0 / Zero; }), MathError);
   EXPECT_THROW(RunGuarded([&] { r = Zero / Zero; }), MathError);
   EXPECT_THROW(RunGuarded([&] { r = std::sqrt(-Huge); }), MathError);
-  EXPECT_THROW(RunGuarded([&] { r = static_cast<double>(static_cast<long double>(Huge) * 1e10L); }), MathError);
+  EXPECT_THROW(RunGuarded([&] { r = static_cast<double>(static_cast<long double>(Huge) * 1e10L); }),
+               MathError);
   EXPECT_NO_THROW(RunGuarded([&] { r = Tiny * Tiny; }));
   EXPECT_EQ(0.0, r);
   EXPECT_NO_THROW(RunGuarded([&] { r = 1.0 / 3.0 + Tiny; }));

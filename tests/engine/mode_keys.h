@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key scripts for the mode tests: menu commands as prefix and code byte, and a
 // fixture that runs one fresh calculator per case of a table.

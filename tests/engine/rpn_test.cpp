@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RPN mode: stack lift, two-operand keys, in-place functions, pair
 // functions, swap and Backspace, driven through the whole engine.
 
@@ -57,7 +58,8 @@ TEST_F(RpnTest, FunctionsWorkInPlace) {
       {"sine in degrees", Rpn + Degrees + "30" + Sin, "0.5"},
       {"on the empty accumulator", Rpn + "9" + Enter + Sqrt, "", 0, "9"},
       {"complement key", Rpn + "5~", "4294967290"},
-      {"complement key finishes an empty accumulator", Rpn + "5" + Enter + "~", "4294967295", 0, "5"},
+      {"complement key finishes an empty accumulator", Rpn + "5" + Enter + "~", "4294967295", 0,
+       "5"},
       {"math error", Rpn + "-4" + Sqrt, "0", 3},
       {"percent of the value below", Rpn + "200" + Enter + "10%", "20", 0, "200"},
       {"then added", Rpn + "200" + Enter + "10%+", "220", 0, ""},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A calculator running in its own CalcTask, driven key by key: after each
 // batch of keys the test waits (with a time limit) until the engine has done

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composition of the stack lines (labels, values, function names, hints) and
 // the memory lines.
 
@@ -31,8 +32,10 @@ TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
   const Case cases[] = {
       {"fresh start", "", {" ", "", "", "", ""}, {"", "", help, menu, ""}},
       {"pending operator", "2+", {"+", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
-      {"pending function", "2+" + Function(1) + "9",
-       {" ", "+", " ", "", ""}, {"9", "sqrt ", Dec(2), "", ""}},
+      {"pending function",
+       "2+" + Function(1) + "9",
+       {" ", "+", " ", "", ""},
+       {"9", "sqrt ", Dec(2), "", ""}},
       {"pending negate", Function(0), {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
       {"pending complement", "~", {"~", " ", "", "", ""}, {"", "     ", "", "", ""}},
       {"pending pair function", PairFunction(0), {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
@@ -41,12 +44,18 @@ TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
       {"four parentheses", "((((", {" ((((", "", "", "", ""}, {"", "", help, menu, ""}},
       {"five parentheses", "(((((", {" (.(", "", "", "", ""}, {"", "", help, menu, ""}},
       {"operator and parenthesis", "2*(", {"*(", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
-      {"only the top five entries", "1+(2*(3^(4-(5&(6",
-       {"&(", "-(", "^(", "*(", "+("}, {"6", Dec(5), Dec(4), Dec(3), Dec(2)}},
-      {"hints return with a single entry", "2+\b",
-       {" ", "", "", "", ""}, {Dec(2), "", help, menu, ""}},
-      {"rpn labels are blank", Option(2) + "5\r3\r",
-       {" ", " ", " ", "", ""}, {"", Dec(3), Dec(5), "", ""}},
+      {"only the top five entries",
+       "1+(2*(3^(4-(5&(6",
+       {"&(", "-(", "^(", "*(", "+("},
+       {"6", Dec(5), Dec(4), Dec(3), Dec(2)}},
+      {"hints return with a single entry",
+       "2+\b",
+       {" ", "", "", "", ""},
+       {Dec(2), "", help, menu, ""}},
+      {"rpn labels are blank",
+       Option(2) + "5\r3\r",
+       {" ", " ", " ", "", ""},
+       {"", Dec(3), Dec(5), "", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +69,10 @@ TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
 
 TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
   Session session(display, sound, SettingsFile());
-  session.Type("255S1" "5S7" "0+");
+  session.Type(
+      "255S1"
+      "5S7"
+      "0+");
   EXPECT_EQ(display.memory[1], Dec(255));
   EXPECT_EQ(display.memory[0], Dec(0));  // M7 has no line
   EXPECT_EQ(display.lineValue[1], Dec(0));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory window system: dialogs from templates, conversions, message
 // boxes, text updates from many threads; and the counting sound device.
 
@@ -31,9 +32,8 @@ TEST(HeadlessDialog, MadeFromTemplateInPixels) {
   EXPECT_EQ(dialog->Controls()[1]->Id(), 3u);  // template order
   ASSERT_NE(dialog->ControlFromId(7), nullptr);
   EXPECT_EQ(dialog->Find(7)->Text(), "A");
-  EXPECT_EQ(dialog->Find(3)->Position(),
-            (Rect{5 * HeadlessDialogUnitX, 6 * HeadlessDialogUnitY, 40 * HeadlessDialogUnitX,
-                  9 * HeadlessDialogUnitY}));
+  EXPECT_EQ(dialog->Find(3)->Position(), (Rect{5 * HeadlessDialogUnitX, 6 * HeadlessDialogUnitY,
+                                               40 * HeadlessDialogUnitX, 9 * HeadlessDialogUnitY}));
   EXPECT_EQ(dialog->ControlFromId(8), nullptr);
 }
 
@@ -129,7 +129,7 @@ TEST(CountingSound, CountsEachToneFromAnyThread) {
     });
   }
   for (auto& t : threads) t.join();
-  sound.Beep(60, 99);    // neither tone
+  sound.Beep(60, 99);  // neither tone
   sound.Beep(440, 100);
   EXPECT_EQ(sound.ErrorBeeps(), 4000u);
   EXPECT_EQ(sound.KeyClicks(), 8000u);

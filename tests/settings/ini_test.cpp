@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ini.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,8 @@ TEST_F(IniTest, EmptyNamesGiveListsAndProfileWritesWithThemRemove) {
   ASSERT_TRUE(IniQuerySize(ini, "A", "", size));
   ASSERT_TRUE(IniQueryData(ini, "A", "", list, size));
   EXPECT_EQ(std::string(list, size), std::string("x\0y\0\0", 5));
-  EXPECT_FALSE(IniQueryString(ini, "", "", list, sizeof list)) << "the profile store takes empty names literally";
+  EXPECT_FALSE(IniQueryString(ini, "", "", list, sizeof list))
+      << "the profile store takes empty names literally";
 
   IniWriteString(ini, "", "z", "ignored");
   IniWriteString(ini, "A", "", "ignored");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A readable picture of a model for test expectations: one line per
 // application, "[name] key=value key=value", values with printable bytes as
@@ -30,7 +31,8 @@ inline std::string Describe(const TextIniModel& model) {
   std::string text;
   for (const auto& [app, entry] : model.Apps()) {
     text += "[" + Escaped(app) + "]";
-    for (const auto& [key, value] : entry.keys) text += " " + Escaped(key) + "=" + Escaped(value.value);
+    for (const auto& [key, value] : entry.keys)
+      text += " " + Escaped(key) + "=" + Escaped(value.value);
     text += "\n";
   }
   return text;

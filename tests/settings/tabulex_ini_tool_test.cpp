@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-ini as a whole program: its output, exit statuses and files.
 
 #include <gtest/gtest.h>
@@ -37,12 +38,14 @@ class ToolTest : public ::testing::Test {
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
     command += " >" + ShellQuoted(dir / "out") + " 2>" + ShellQuoted(dir / "err");
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytesOf(dir / "out"), ReadBytesOf(dir / "err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytesOf(dir / "out"),
+            ReadBytesOf(dir / "err")};
   }
 
   size_t FileCount() const {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.Path())) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.Path()))
+      ++count;
     return count;
   }
 
@@ -114,12 +117,14 @@ TEST_F(ToolTest, AFormatFileThatIsNoRegularFileIsPassedOver) {
 
 TEST_F(ToolTest, SetsGetsAndDumpsInOrderOnTheFileAtExactlyItsPath) {
   const std::string file = data / "settings.INI";
-  const ToolRun set = Run({file, "set", "Options", "Base", "0a000000", "set-text", "Font", "MainFrame", "8.Helv",
-                           "set", "Options", "Empty", "", "get", "Options", "Base", "size", "Font", "MainFrame"});
+  const ToolRun set =
+      Run({file, "set", "Options", "Base", "0a000000", "set-text", "Font", "MainFrame", "8.Helv",
+           "set", "Options", "Empty", "", "get", "Options", "Base", "size", "Font", "MainFrame"});
   EXPECT_EQ(set.status, 0) << set.err;
   EXPECT_EQ(set.out, std::string("\x0A\0\0\0", 4) + "6\n") << "each command sees the earlier ones";
   EXPECT_EQ(ReadBytesOf(file),
-            "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   Empty=\r\n[/Options]\r\n");
+            "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   "
+            "Empty=\r\n[/Options]\r\n");
   EXPECT_EQ(FileCount(), 1u) << "no .TNI, no temporary file";
 
   WriteBytesTo(file, ReadBytesOf(file) + "[Lonely]\r\n[/Lonely]\r\n");
@@ -135,7 +140,8 @@ TEST_F(ToolTest, SetsGetsAndDumpsInOrderOnTheFileAtExactlyItsPath) {
 TEST_F(ToolTest, MissingItemsGiveStatusOneAndLaterCommandsStillRun) {
   const std::string file = data / "s.ini";
   WriteBytesTo(file, "[A]\r\n   k=value\r\n[/A]\r\n");
-  const ToolRun run = Run({file, "get", "A", "nope", "size", "B", "k", "get", "A", "k", "set-text", "A", "n", "new"});
+  const ToolRun run = Run(
+      {file, "get", "A", "nope", "size", "B", "k", "get", "A", "k", "set-text", "A", "n", "new"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "value");
   EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n   n=(3)7824750\r\n[/A]\r\n");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several threads open, query, write and close the same and different text
 // INI files at once. Every thread owns one key in every file and checks at
 // each open that the key still holds what it wrote last: a write lost through
@@ -31,7 +32,9 @@ constexpr int Rounds = 60;
 constexpr auto TimeLimit = std::chrono::seconds(120);
 
 std::string KeyOf(int thread) { return "thread" + std::to_string(thread); }
-std::string ValueOf(int thread, int round) { return "value-" + std::to_string(thread) + "-" + std::to_string(round); }
+std::string ValueOf(int thread, int round) {
+  return "value-" + std::to_string(thread) + "-" + std::to_string(round);
+}
 
 // Opens through the store directly or through the INI layer (text store,
 // which turns name.INI into name.TNI).
@@ -62,7 +65,8 @@ struct OpenedFile {
 
 class Worker {
  public:
-  Worker(int id, const std::vector<std::string>& stems) : id_(id), stems_(stems), last_(Files, "<missing>") {}
+  Worker(int id, const std::vector<std::string>& stems)
+      : id_(id), stems_(stems), last_(Files, "<missing>") {}
 
   void Run() {
     for (int round = 0; round < Rounds && errors_.empty(); ++round) {
@@ -102,7 +106,8 @@ class Worker {
 
   void Check(OpenedFile& opened, int f) {
     const std::string seen = opened.Get(KeyOf(id_));
-    if (seen != last_[f]) errors_ += "file " + std::to_string(f) + ": " + seen + " instead of " + last_[f] + "\n";
+    if (seen != last_[f])
+      errors_ += "file " + std::to_string(f) + ": " + seen + " instead of " + last_[f] + "\n";
   }
 
   int id_;
@@ -148,7 +153,8 @@ TEST(TextIniConcurrency, NoWriteIsLostWhenThreadsShareFiles) {
     const TextIniModel onDisk = ReadTextIniBytes(ReadBytesOf(stems[f] + ".TNI"));
     for (int t = 0; t < Threads; ++t) {
       const TextIniKey* key = onDisk.FindKey("Threads", KeyOf(t));
-      EXPECT_EQ(key ? key->value : "<missing>", workers[t].Last(f)) << "file " << f << " thread " << t;
+      EXPECT_EQ(key ? key->value : "<missing>", workers[t].Last(f))
+          << "file " << f << " thread " << t;
     }
   }
 }

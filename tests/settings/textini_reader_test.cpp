@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_reader.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ std::string Bytes(std::initializer_list<int> bytes) {
 }
 
 struct KeyLineCase {
-  const char* line;           // in an application, followed by `more`
-  const char* more;           // continuation lines, if any
+  const char* line;  // in an application, followed by `more`
+  const char* more;  // continuation lines, if any
   std::string key;
   std::string value;
 };
@@ -61,7 +62,9 @@ const std::vector<KeyLineCase> KeyLineCases = {
     {"k='abc' 0 junk", "", "k", std::string("abc\0", 4)},
     {"k='unterminated", "", "k", "unterminated"},
     {"k='a' + \"b\" +", "c", "k", "abc"},
-    {"k='ab\x1A" "cd' + 'x'", "", "k", "ab"},
+    {"k='ab\x1A"
+     "cd' + 'x'",
+     "", "k", "ab"},
     {"k=a=b", "", "k", "a=b"},
     {"=v", "", "", "v"},
     {"k='a b'  +  ", "  ' c'", "k", "a b c"},
@@ -89,19 +92,19 @@ const std::vector<FileCase> FileCases = {
     {"first_line_not_a_header", "junk\n[a]\nk=x\n[/a]\n", ""},
     {"empty_and_blank_files", "  \r\n\n\b \n", ""},
     {"reading_ends_after_an_end_line", "[a]\nk=x\n[/a]\njunk\n[b]\nk=y\n[/b]\n", "[a] k=x\n"},
-    {"header_without_end_line_is_a_block_key",
-     "[a]\nk=x\n[b]\nk=y\n[/b]\nl=z\n[/a]\n", "[a] b=k=y\\x00\\x00 k=x l=z\n"},
-    {"repeated_keys_last_wins_apps_merge",
-     "[a]\nk=1x\nk=2x\n[/a]\n[b]\n[/b]\n[a]\nl=3x\n[/a]\n", "[a] k=2x l=3x\n[b]\n"},
-    {"leading_blanks_backspaces_and_cr",
-     "\b \b[a\r]\r\n\t\r\n  \bk=\r1x\r\n[/a]", "[a] k=1x\n"},
+    {"header_without_end_line_is_a_block_key", "[a]\nk=x\n[b]\nk=y\n[/b]\nl=z\n[/a]\n",
+     "[a] b=k=y\\x00\\x00 k=x l=z\n"},
+    {"repeated_keys_last_wins_apps_merge", "[a]\nk=1x\nk=2x\n[/a]\n[b]\n[/b]\n[a]\nl=3x\n[/a]\n",
+     "[a] k=2x l=3x\n[b]\n"},
+    {"leading_blanks_backspaces_and_cr", "\b \b[a\r]\r\n\t\r\n  \bk=\r1x\r\n[/a]", "[a] k=1x\n"},
     {"ctrl_z_line_ends_the_input", "[a]\nk=x\n  \x1A junk\nl=y\n[/a]\n", "[a] k=x\n"},
     {"ctrl_z_line_ends_a_block", "[a]\n[b]\nx\n\x1A\ny\n", "[a] b=x\\x00\\x00\n"},
     {"line_without_equals_is_ignored", "[a]\njust words\nk=x\n[/a]\n", "[a] k=x\n"},
     {"bracket_names", "[]\n[/]\n[abc\n[/abc\n[a]b]c\n[/a]\n", "[?]\n[a]b]\n"},
     {"block_keys", "[a]\n[list]\n  alpha\n beta \n[x\n[/list]\n[e]\n[/e]\n[]\n[/]\n[/a]\n",
      "[a] ?=\\x00 e=\\x00 list=alpha\\x00beta \\x00[x\\x00\\x00\n"},
-    {"names_sort_by_unsigned_bytes", "[b]\n[/b]\n[\xE9]\n[/\xE9]\n[B]\n[/B]\n[ab]\n[/ab]\n[a]\n[/a]\n",
+    {"names_sort_by_unsigned_bytes",
+     "[b]\n[/b]\n[\xE9]\n[/\xE9]\n[B]\n[/B]\n[ab]\n[/ab]\n[a]\n[/a]\n",
      "[B]\n[a]\n[ab]\n[b]\n[\\xE9]\n"},
     {"example_file",
      "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   [Recent]\r\n"

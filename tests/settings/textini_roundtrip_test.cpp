@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Property tests of the reader and writer together: every model with names
 // that the format can hold (names no key line holds under block values
 // included) is written and read back unchanged, and the reader
@@ -54,7 +55,8 @@ class Generator {
   std::string Binary(size_t maxLength) {
     std::string bytes;
     const size_t length = Below(maxLength + 1);
-    for (size_t i = 0; i < length; ++i) bytes += static_cast<char>(OneIn(4) ? "\0\n\r\x1A\b\xFF"[Below(6)] : Below(256));
+    for (size_t i = 0; i < length; ++i)
+      bytes += static_cast<char>(OneIn(4) ? "\0\n\r\x1A\b\xFF"[Below(6)] : Below(256));
     return bytes;
   }
 
@@ -85,7 +87,8 @@ class Generator {
   // A name that only a block header holds.
   std::string BlockOnlyName() {
     static constexpr std::string_view Starts[] = {" ", "\b", "[", "\x1A", "=", "x="};
-    std::string name = OneIn(5) ? std::string(128 + Below(128), 'n') : std::string(Starts[Below(std::size(Starts))]) + Text(12);
+    std::string name = OneIn(5) ? std::string(128 + Below(128), 'n')
+                                : std::string(Starts[Below(std::size(Starts))]) + Text(12);
     return name.substr(0, MaxBracketName);
   }
 
@@ -94,9 +97,9 @@ class Generator {
       case 0: return "";
       case 1: return Binary(300);
       case 2: return Binary(4);
-      case 3: return Text(OneIn(4) ? 700 : 300);                 // blanks, quotes, long strings
-      case 4: return Text(80) + '\0';                            // string with its NUL
-      case 5: {                                                  // list of strings
+      case 3: return Text(OneIn(4) ? 700 : 300);  // blanks, quotes, long strings
+      case 4: return Text(80) + '\0';             // string with its NUL
+      case 5: {                                   // list of strings
         std::string list;
         const size_t count = 1 + Below(5);
         for (size_t i = 0; i < count; ++i) {
@@ -137,7 +140,8 @@ TEST(TextIniRoundTrip, RandomModelsReadBackUnchanged) {
     ASSERT_TRUE(HasWritableNames(model));
     const std::string text = FormatTextIni(model);
     const TextIniModel again = ReadTextIniBytes(text);
-    ASSERT_EQ(Describe(again), Describe(model)) << "seed " << seed << "\n" << testing::Escaped(text);
+    ASSERT_EQ(Describe(again), Describe(model)) << "seed " << seed << "\n"
+                                                << testing::Escaped(text);
   }
 }
 
@@ -146,15 +150,27 @@ TEST(TextIniRoundTrip, RandomModelsReadBackUnchanged) {
 // back unchanged after writing.
 TEST(TextIniRoundTrip, ReaderTakesAnyInput) {
   static constexpr std::string_view Pieces[] = {
-      "[", "]", "[/", "=", "(X)", "(2)", "(", ")", "'", "\"", "+", "0", "9", "f", "Z", " ",
-      "\r", "\n", "\r\n", "\x1A", "\b", std::string_view("\0", 1), "\xFF", "k", "app", "   ",
+      "[",    "]",
+      "[/",   "=",
+      "(X)",  "(2)",
+      "(",    ")",
+      "'",    "\"",
+      "+",    "0",
+      "9",    "f",
+      "Z",    " ",
+      "\r",   "\n",
+      "\r\n", "\x1A",
+      "\b",   std::string_view("\0", 1),
+      "\xFF", "k",
+      "app",  "   ",
   };
   std::mt19937 random(42);
   for (int run = 0; run < 3000; ++run) {
     std::string input;
     const size_t pieces = random() % 200;
     for (size_t i = 0; i < pieces; ++i) {
-      input += random() % 8 == 0 ? std::string(1, static_cast<char>(random())) : std::string(Pieces[random() % std::size(Pieces)]);
+      input += random() % 8 == 0 ? std::string(1, static_cast<char>(random()))
+                                 : std::string(Pieces[random() % std::size(Pieces)]);
     }
     const TextIniModel model = ReadTextIniBytes(input);
     if (!HasWritableNames(model)) continue;

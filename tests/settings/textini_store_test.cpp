@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini.h"
 
 #include <gtest/gtest.h>
@@ -138,13 +139,15 @@ TEST_F(TextIniStoreTest, QueriesFollowTheSizeRules) {
 
   char buffer[8] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'd'};
   EXPECT_FALSE(TextIniQueryData(file, "Options", "Base", buffer, 8)) << "size differs";
-  EXPECT_FALSE(TextIniQueryData(file, "Options", "Nope", buffer, 0)) << "a missing item, even for size 0";
+  EXPECT_FALSE(TextIniQueryData(file, "Options", "Nope", buffer, 0))
+      << "a missing item, even for size 0";
   EXPECT_EQ(std::string(buffer, 8), "untouchd");
   EXPECT_TRUE(TextIniQueryData(file, "Options", "Base", buffer, 4));
   EXPECT_EQ(std::string(buffer, 4), std::string("\x0A\0\0\0", 4));
 
   char text[7] = {'#', '#', '#', '#', '#', '#', '#'};
-  EXPECT_FALSE(TextIniQueryString(file, "Font", "MainFrame", text, 5)) << "longer than the capacity";
+  EXPECT_FALSE(TextIniQueryString(file, "Font", "MainFrame", text, 5))
+      << "longer than the capacity";
   EXPECT_EQ(text[0], '#');
   EXPECT_TRUE(TextIniQueryString(file, "Font", "MainFrame", text, 6));
   EXPECT_EQ(std::string(text, 7), "8.Helv#") << "exactly the capacity: no NUL";

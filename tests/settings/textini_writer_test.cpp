@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini_writer.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,10 @@ const std::vector<ValueCase> ValueCases = {
     {"empty_value", "k", "", Auto, 1, "   k=\r\n"},
     {"bare_string", "k", "hello", Auto, 1, "   k=hello\r\n"},
     {"string_with_blank", "k", "hello world", Auto, 1, "   k='hello world'\r\n"},
-    {"string_with_nul", "Title", std::string("Hello world\0", 12), Auto, 1, "   Title='Hello world'0\r\n"},
-    {"bare_string_with_nul_gets_quotes", "k", std::string("hello\0", 6), Auto, 1, "   k='hello'0\r\n"},
+    {"string_with_nul", "Title", std::string("Hello world\0", 12), Auto, 1,
+     "   Title='Hello world'0\r\n"},
+    {"bare_string_with_nul_gets_quotes", "k", std::string("hello\0", 6), Auto, 1,
+     "   k='hello'0\r\n"},
     {"leading_digit_quoted", "MainFrame", "8.Helv", Auto, 1, "   MainFrame='8.Helv'\r\n"},
     {"leading_parenthesis_quoted", "k", "(abc)", Auto, 1, "   k='(abc)'\r\n"},
     {"apostrophe_in_double_quotes", "k", "it's ok", Auto, 1, "   k=\"it's ok\"\r\n"},
@@ -53,12 +56,24 @@ const std::vector<ValueCase> ValueCases = {
     {"string_list_as_block", "Recent", std::string("alpha\0beta\0\0", 12), Auto, 1,
      "   [Recent]\r\n      alpha\r\n      beta\r\n   [/Recent]\r\n"},
     {"hex_wraps_at_column_80", "k", std::string(30, '\xAB'), Auto, 1,
-     "   k=(X)" + [] { std::string s; for (int i = 0; i < 24; ++i) s += " AB"; return s; }() +
-         " +\r\n    " + [] { std::string s; for (int i = 0; i < 6; ++i) s += " AB"; return s; }() + "\r\n"},
+     "   k=(X)" +
+         [] {
+           std::string s;
+           for (int i = 0; i < 24; ++i) s += " AB";
+           return s;
+         }() +
+         " +\r\n    " +
+         [] {
+           std::string s;
+           for (int i = 0; i < 6; ++i) s += " AB";
+           return s;
+         }() +
+         "\r\n"},
     {"long_key_keeps_first_byte_on_its_line", Key80, std::string("\1\2\3\4\5", 5), Auto, 1,
      "   " + Key80 + "=(X) 01 +\r\n     02 03 04 05\r\n"},
     // Lists that would not read back as lists get hexadecimal bytes.
-    {"list_string_with_leading_blank", "k", std::string(" abc\0\0", 6), Auto, 1, "   k=(X) 20 61 62 63 00 00\r\n"},
+    {"list_string_with_leading_blank", "k", std::string(" abc\0\0", 6), Auto, 1,
+     "   k=(X) 20 61 62 63 00 00\r\n"},
     {"list_string_like_an_end_line", "k", std::string("[/abc\0\0", 7), Auto, 1,
      "   k=(X) 5B 2F 61 62 63 00 00\r\n"},
     {"list_under_key_like_an_end_line", "/k", std::string("abcd\0\0", 6), Auto, 1,
@@ -66,14 +81,16 @@ const std::vector<ValueCase> ValueCases = {
     // Names no key line gives back are written as blocks when the value
     // is one, whatever its size or form; or else left out, as any line of
     // theirs could replace, swallow or end other keys.
-    {"name_with_equals_as_block", "k=x", std::string("x\0\0", 3), Auto, 1, "   [k=x]\r\n      x\r\n   [/k=x]\r\n"},
+    {"name_with_equals_as_block", "k=x", std::string("x\0\0", 3), Auto, 1,
+     "   [k=x]\r\n      x\r\n   [/k=x]\r\n"},
     {"name_with_leading_blank_as_block", " sp", std::string("l1\0\0", 4), Auto, 1,
      "   [ sp]\r\n      l1\r\n   [/ sp]\r\n"},
     {"name_with_leading_bracket_as_block", "[br", std::string("q\0\0", 3), Auto, 1,
      "   [[br]\r\n      q\r\n   [/[br]\r\n"},
     {"long_name_as_block", std::string(200, 'n'), std::string("ab\0\0", 4), Auto, 1,
      "   [" + std::string(200, 'n') + "]\r\n      ab\r\n   [/" + std::string(200, 'n') + "]\r\n"},
-    {"empty_block_under_such_a_name", "[e", std::string(1, '\0'), Auto, 1, "   [[e]\r\n   [/[e]\r\n"},
+    {"empty_block_under_such_a_name", "[e", std::string(1, '\0'), Auto, 1,
+     "   [[e]\r\n   [/[e]\r\n"},
     {"block_of_any_bytes_under_such_a_name", "=", std::string("\x01\xFF\t\0\0", 5), Auto, 1,
      "   [=]\r\n      \x01\xFF\t\r\n   [/=]\r\n"},
     {"format_file_form_yields_to_the_block", "[n", std::string("ab\0\0", 4), ValueForm::Numbers, 1,
@@ -81,7 +98,8 @@ const std::vector<ValueCase> ValueCases = {
     {"such_a_name_without_a_block_value_is_left_out", "[x", "abc", Auto, 1, ""},
     {"leading_blank_without_a_block_value_is_left_out", " x", "value", Auto, 1, ""},
     {"line_break_in_name_is_left_out", "a\nb", std::string("x\0\0", 3), Auto, 1, ""},
-    {"too_long_for_a_block_is_left_out", std::string(256, 'n'), std::string("ab\0\0", 4), Auto, 1, ""},
+    {"too_long_for_a_block_is_left_out", std::string(256, 'n'), std::string("ab\0\0", 4), Auto, 1,
+     ""},
     // Long block lines get less indent so that they fit the line buffer.
     {"block_line_of_508_indented_by_4", "k", std::string(508, 's') + std::string(2, '\0'), Auto, 1,
      "   [k]\r\n    " + std::string(508, 's') + "\r\n   [/k]\r\n"},
@@ -90,17 +108,27 @@ const std::vector<ValueCase> ValueCases = {
     // Forms from a format file.
     {"omitted", "k", "anything", ValueForm::Omitted, 0, ""},
     {"numbers_of_width_1_wrap", "k", std::string(20, '\xFF'), ValueForm::Numbers, 1,
-     "   k=(1)" + [] { std::string s; for (int i = 0; i < 18; ++i) s += "255 "; return s; }() +
+     "   k=(1)" +
+         [] {
+           std::string s;
+           for (int i = 0; i < 18; ++i) s += "255 ";
+           return s;
+         }() +
          " +\r\n    255 255\r\n"},
-    {"numbers_of_width_4", "k", std::string("\1\0\0\0\2\0\0\0", 8), ValueForm::Numbers, 4, "   k=1 2\r\n"},
-    {"numbers_of_width_9", "k", std::string(9, '\xFF'), ValueForm::Numbers, 9, "   k=(9)4722366482869645213695\r\n"},
-    {"numbers_width_not_dividing_is_automatic", "k", "abcde", ValueForm::Numbers, 2, "   k=abcde\r\n"},
+    {"numbers_of_width_4", "k", std::string("\1\0\0\0\2\0\0\0", 8), ValueForm::Numbers, 4,
+     "   k=1 2\r\n"},
+    {"numbers_of_width_9", "k", std::string(9, '\xFF'), ValueForm::Numbers, 9,
+     "   k=(9)4722366482869645213695\r\n"},
+    {"numbers_width_not_dividing_is_automatic", "k", "abcde", ValueForm::Numbers, 2,
+     "   k=abcde\r\n"},
     {"numbers_width_0_is_automatic", "k", "abcde", ValueForm::Numbers, 0, "   k=abcde\r\n"},
     {"string_cut_at_nul", "k", std::string("ab\0cd", 5), ValueForm::String, 1, "   k=ab\r\n"},
     {"empty_string_with_nul", "k", "", ValueForm::StringWithNul, 1, "   k=''0\r\n"},
     {"string_with_nul_of_text", "k", "abc", ValueForm::StringWithNul, 1, "   k='abc'0\r\n"},
-    {"string_with_line_break_is_automatic", "k", "ab\ncd", ValueForm::String, 1, "   k=(X) 61 62 0A 63 64\r\n"},
-    {"list_of_one_string_without_nul", "k", "abc", ValueForm::StringList, 0, "   [k]\r\n      abc\r\n   [/k]\r\n"},
+    {"string_with_line_break_is_automatic", "k", "ab\ncd", ValueForm::String, 1,
+     "   k=(X) 61 62 0A 63 64\r\n"},
+    {"list_of_one_string_without_nul", "k", "abc", ValueForm::StringList, 0,
+     "   [k]\r\n      abc\r\n   [/k]\r\n"},
     {"list_under_empty_key_is_automatic", "", std::string("abcd\0\0", 6), ValueForm::StringList, 0,
      "   =(X) 61 62 63 64 00 00\r\n"},
 };
@@ -131,8 +159,9 @@ TEST(TextIniWriter, LongStringsWithQuotesStayWithinTheLineBuffer) {
 TEST(TextIniWriter, BlockKeysWithNamesNoKeyLineHoldsSurviveARewrite) {
   const std::string file =
       "[A]\n[k=x]\n[/k=x]\n[ sp]\n l1\n[/ sp]\n[[br]\nq\n[/[br]\n   other=5\n"
-      "[" + std::string(200, 'n') + "]\nab\n[/" + std::string(200, 'n') + "]\n" +
-      "[long]\n" + std::string(512, 'L') + "\n[/long]\n[/A]\n";
+      "[" +
+      std::string(200, 'n') + "]\nab\n[/" + std::string(200, 'n') + "]\n" + "[long]\n" +
+      std::string(512, 'L') + "\n[/long]\n[/A]\n";
   TextIniModel model = ReadTextIniBytes(file);
   model.Store("A", "z", std::string(1, '\1'));
   EXPECT_EQ(Describe(model), "[A]  sp=l1\\x00\\x00 [br=q\\x00\\x00 k=x=\\x00 long=" +
@@ -160,12 +189,12 @@ struct FormSettingCase {
 
 TEST(FormatFile, SettingsSetFormAndWidth) {
   const FormSettingCase cases[] = {
-      {"*", true, ValueForm::Omitted, 0},         {"'0", true, ValueForm::StringWithNul, 1},
-      {"'", true, ValueForm::String, 1},          {"'x", true, ValueForm::String, 1},
-      {"\"", true, ValueForm::StringList, 0},     {"()", true, ValueForm::Numbers, 4},
-      {"(X", true, ValueForm::Automatic, 1},      {"(x)", true, ValueForm::Automatic, 1},
-      {"(8)", true, ValueForm::Numbers, 8},       {"(12", true, ValueForm::Numbers, 12},
-      {"(a", false, ValueForm::String, 7},        {"abc", false, ValueForm::String, 7},
+      {"*", true, ValueForm::Omitted, 0},     {"'0", true, ValueForm::StringWithNul, 1},
+      {"'", true, ValueForm::String, 1},      {"'x", true, ValueForm::String, 1},
+      {"\"", true, ValueForm::StringList, 0}, {"()", true, ValueForm::Numbers, 4},
+      {"(X", true, ValueForm::Automatic, 1},  {"(x)", true, ValueForm::Automatic, 1},
+      {"(8)", true, ValueForm::Numbers, 8},   {"(12", true, ValueForm::Numbers, 12},
+      {"(a", false, ValueForm::String, 7},    {"abc", false, ValueForm::String, 7},
       {"", false, ValueForm::String, 7},
   };
   for (const FormSettingCase& c : cases) {

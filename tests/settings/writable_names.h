@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether every name of a model is one that a key line or header line of the
 // text format can hold, so that writing the model and reading it again must
@@ -23,7 +24,8 @@ inline bool IsWritableAppName(std::string_view name) {
 }
 
 inline bool IsWritableKeyName(std::string_view name) {
-  if (name.size() > MaxKeyName || HasLineBreak(name) || name.find('=') != std::string_view::npos) return false;
+  if (name.size() > MaxKeyName || HasLineBreak(name) || name.find('=') != std::string_view::npos)
+    return false;
   return name.empty() || std::string_view(" \b[\x1A", 4).find(name[0]) == std::string_view::npos;
 }
 
@@ -47,7 +49,9 @@ inline bool IsBlockValue(std::string_view value) {
   return true;
 }
 
-inline bool IsWritableBlockKeyName(std::string_view name) { return IsWritableAppName(name) && name[0] != '/'; }
+inline bool IsWritableBlockKeyName(std::string_view name) {
+  return IsWritableAppName(name) && name[0] != '/';
+}
 
 inline bool IsWritableKey(std::string_view name, std::string_view value) {
   return IsWritableKeyName(name) || (IsWritableBlockKeyName(name) && IsBlockValue(value));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fileops.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ struct ReadLineCase {
 const std::vector<ReadLineCase>& ReadLineCases() {
   static const std::vector<ReadLineCase> cases = {
       {"crlf_then_last_line_without_lf", "ab\r\ncd", 10, {{"ab", true}, {"cd", true}}},
-      {"long_line_cut_without_nul", std::string(300, 'x') + "\nnext\n", 256,
+      {"long_line_cut_without_nul",
+       std::string(300, 'x') + "\nnext\n",
+       256,
        {{std::string(256, 'x'), false}, {"next", true}}},
       {"line_that_fills_buffer_exactly", "abc\n", 3, {{"abc", false}}},
       {"empty_line_is_not_end", "\r\n\n", 5, {{"", true}, {"", true}}},
@@ -131,8 +134,8 @@ TEST(FileOps, OpensAndCreatesOnlyWhatTheModeAllows) {
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(dir / "directory");
   alarm(20);  // a hanging open ends the test
-  for (const std::string& special : {dir / "fifo", dir / "directory", std::string("/dev/zero"),
-                                     std::string("/dev/null")}) {
+  for (const std::string& special :
+       {dir / "fifo", dir / "directory", std::string("/dev/zero"), std::string("/dev/null")}) {
     for (const bool forWriting : {false, true}) {
       EXPECT_EQ(OpenFile(special, forWriting), InvalidHandle) << special << " " << forWriting;
     }

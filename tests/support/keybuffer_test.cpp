@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key buffer: put, get and put-back on one thread against a model, and
 // the waiting producer operations against a consumer task.
 
@@ -36,20 +37,11 @@ class KeyBufferTest : public ::testing::Test {
     while (steps >> step) {
       SCOPED_TRACE("step " + std::to_string(index++) + " '" + step + "'");
       switch (step[0]) {
-        case 'P':
-          KeyBufferPut(kb_, static_cast<uint8_t>(step[1]));
-          break;
-        case 'G':
-          EXPECT_EQ(static_cast<char>(KeyBufferGet(kb_)), step[1]);
-          break;
-        case 'U':
-          KeyBufferUnget(kb_, static_cast<uint8_t>(step[1]));
-          break;
-        case 'F':
-          EXPECT_EQ(KeyBufferFreeSlots(kb_), std::stoul(step.substr(1)));
-          break;
-        default:
-          FAIL() << "bad step";
+        case 'P': KeyBufferPut(kb_, static_cast<uint8_t>(step[1])); break;
+        case 'G': EXPECT_EQ(static_cast<char>(KeyBufferGet(kb_)), step[1]); break;
+        case 'U': KeyBufferUnget(kb_, static_cast<uint8_t>(step[1])); break;
+        case 'F': EXPECT_EQ(KeyBufferFreeSlots(kb_), std::stoul(step.substr(1))); break;
+        default: FAIL() << "bad step";
       }
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locks and counting semaphores, run between real tasks.
 
 #include <gtest/gtest.h>

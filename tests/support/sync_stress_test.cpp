@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long randomized runs of the key buffer and the semaphores between tasks.
 
 #include <gtest/gtest.h>
@@ -141,8 +142,10 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
           for (uint32_t round = 0; !stop.load(); ++round) {
             bool timedOut;
             TimedWait(s, static_cast<int32_t>(random() % 3), timedOut);
-            if (timedOut) ++timeOuts;
-            else ++taken;
+            if (timedOut)
+              ++timeOuts;
+            else
+              ++taken;
             if (round % 16 == 0) {
               TimedWait(silent[w], 1, timedOut);
               if (!timedOut) ++spurious;

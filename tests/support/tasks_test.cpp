@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Task control: the registry, the per-task wakeups and the fatal reports.
 
 #include <gtest/gtest.h>
@@ -112,10 +113,10 @@ TEST_F(TasksTest, UrgencyMapsToClassAndLevel) {
     TaskPriority priority;
   };
   const Case cases[] = {
-      {15, {2, 15}},       // the calculator's task: regular class, level 15
-      {0, {2, 0}},         {31, {2, 31}},  {-1, {1, 31}}, {-32, {1, 0}},
+      {15, {2, 15}},  // the calculator's task: regular class, level 15
+      {0, {2, 0}},        {31, {2, 31}}, {-1, {1, 31}}, {-32, {1, 0}},
       {-1000000, {1, 0}},  // limited to the lowest
-      {32, {3, 0}},        {64, {4, 0}},   {95, {4, 31}}, {1000000, {4, 31}},
+      {32, {3, 0}},       {64, {4, 0}},  {95, {4, 31}}, {1000000, {4, 31}},
   };
   for (const Case& c : cases) EXPECT_EQ(PriorityForUrgency(c.urgency), c.priority) << c.urgency;
 }
@@ -145,8 +146,7 @@ const ReportCase ReportCases[] = {
     {"fatal error", [] { FatalError("Something broke"); }, "Something broke\n"},
     {"mutex error", [] { SemaphoreError(0, 288); }, "Mutex semaphore error 288\n"},
     {"event error", [] { SemaphoreError(1, 300); }, "Event semaphore error 300\n"},
-    {"other kind", [] { SemaphoreError(7, 4294967295u); },
-     "Unknown semaphore error 4294967295\n"},
+    {"other kind", [] { SemaphoreError(7, 4294967295u); }, "Unknown semaphore error 4294967295\n"},
     {"second pending wakeup",
      [] {
        ResumeTask(CurrentTaskId());

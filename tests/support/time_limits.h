@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time limits for tests of blocking code: a wait that does not end in time
 // stops the whole binary with a message, since the threads involved may still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-batch as a whole process, each run in a temporary directory of its
 // own (the tool reads and writes Tabulex.INI in the current directory).
 //
@@ -111,9 +112,8 @@ TEST_F(BatchTest, GoldenPairs) {
   for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
     if (entry.path().extension() != ".keys") continue;
     const std::string input = ReadFile(entry.path());
-    for (const auto& [extension, args] :
-         {std::pair{".panes", std::vector<std::string>{"--panes"}},
-          std::pair{".txt", std::vector<std::string>{}}}) {
+    for (const auto& [extension, args] : {std::pair{".panes", std::vector<std::string>{"--panes"}},
+                                          std::pair{".txt", std::vector<std::string>{}}}) {
       fs::path expected = entry.path();
       expected.replace_extension(extension);
       if (!fs::exists(expected)) continue;
@@ -168,8 +168,8 @@ TEST_F(BatchTest, InputAfterTheFirstEscIsIgnored) {
 TEST_F(BatchTest, CommandLine) {
   Result r = Run({"--help"}, "");
   EXPECT_EQ(r.status, 0);
-  for (const char* text : {"usage: tabulex-batch [--panes] [FILE]", "negate", "truncate",
-                           "rect", "hexadecimal", "click-on", "bs", "click-angle", "{0xHH}"}) {
+  for (const char* text : {"usage: tabulex-batch [--panes] [FILE]", "negate", "truncate", "rect",
+                           "hexadecimal", "click-on", "bs", "click-angle", "{0xHH}"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }
 
@@ -178,9 +178,9 @@ TEST_F(BatchTest, CommandLine) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Pane(r.out, "110"), "        14");
 
-  for (const auto& args : {std::vector<std::string>{"--verbose"},
-                           std::vector<std::string>{"a.keys", "b.keys"},
-                           std::vector<std::string>{"missing.keys"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"--verbose"}, std::vector<std::string>{"a.keys", "b.keys"},
+        std::vector<std::string>{"missing.keys"}}) {
     r = Run(args, "");
     EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_NE(r.err.find(args.back()), std::string::npos) << r.err;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display panes on the headless window system: which control each
 // display operation writes, the status texts, and the layout arithmetic with
 // fake font metrics.
@@ -19,8 +20,8 @@ using platform::FakeFont;
 using platform::FontMetrics;
 using platform::Rect;
 
-FakeFont Font(int32_t maxCharInc, int32_t aveCharWidth, int32_t internalLeading,
-              int32_t emHeight, int32_t externalLeading) {
+FakeFont Font(int32_t maxCharInc, int32_t aveCharWidth, int32_t internalLeading, int32_t emHeight,
+              int32_t externalLeading) {
   FakeFont f;
   f.metrics = FontMetrics{maxCharInc, aveCharWidth, internalLeading, emHeight, externalLeading};
   return f;
@@ -69,7 +70,7 @@ TEST(StatusTexts, EveryStateAndBase) {
     uint32_t base;
     const char* text;
   } bases[] = {{2, "Bin"}, {8, "Oct"}, {10, "Dec"}, {16, "Hex"}, {5, " 5"},
-               {12, "12"}, {0, " 0"}, {99, "99"}, {100, "100"}};
+               {12, "12"}, {0, " 0"},  {99, "99"},  {100, "100"}};
   for (const auto& b : bases) EXPECT_EQ(BaseText(b.base), b.text) << "base " << b.base;
 }
 
@@ -118,7 +119,8 @@ TEST_F(PanesTest, EachOperationWritesItsOwnControl) {
     for (ControlId id : PaneIdsAscending) before[id] = Text(id);
     c.show(display);
     for (ControlId id : PaneIdsAscending) {
-      EXPECT_EQ(Text(id), id == c.id ? c.text : before[id]) << "writing " << c.id << ", control " << id;
+      EXPECT_EQ(Text(id), id == c.id ? c.text : before[id])
+          << "writing " << c.id << ", control " << id;
     }
   }
 }
@@ -144,13 +146,13 @@ TEST_F(PanesTest, LayoutOfNarrowValues) {
     ControlId id;
     Rect at;
   } expected[] = {
-      {141, {6, 6, 24, 12}},     {142, {36, 6, 24, 12}},    {143, {66, 6, 24, 12}},
-      {144, {96, 6, 24, 12}},    {137, {7, 19, 28, 13}},    {136, {42, 19, 70, 13}},
-      {135, {7, 33, 28, 13}},    {134, {42, 33, 70, 13}},   {133, {7, 47, 28, 13}},
-      {132, {42, 47, 70, 13}},   {131, {7, 61, 28, 13}},    {130, {42, 61, 70, 13}},
-      {111, {9, 89, 36, 18}},    {110, {54, 89, 90, 18}},   {113, {8, 112, 32, 14}},
-      {112, {48, 112, 80, 14}},  {115, {8, 128, 32, 14}},   {114, {48, 128, 80, 14}},
-      {117, {8, 144, 32, 14}},   {116, {48, 144, 80, 14}},  {119, {8, 160, 32, 14}},
+      {141, {6, 6, 24, 12}},    {142, {36, 6, 24, 12}},   {143, {66, 6, 24, 12}},
+      {144, {96, 6, 24, 12}},   {137, {7, 19, 28, 13}},   {136, {42, 19, 70, 13}},
+      {135, {7, 33, 28, 13}},   {134, {42, 33, 70, 13}},  {133, {7, 47, 28, 13}},
+      {132, {42, 47, 70, 13}},  {131, {7, 61, 28, 13}},   {130, {42, 61, 70, 13}},
+      {111, {9, 89, 36, 18}},   {110, {54, 89, 90, 18}},  {113, {8, 112, 32, 14}},
+      {112, {48, 112, 80, 14}}, {115, {8, 128, 32, 14}},  {114, {48, 128, 80, 14}},
+      {117, {8, 144, 32, 14}},  {116, {48, 144, 80, 14}}, {119, {8, 160, 32, 14}},
       {118, {48, 160, 80, 14}},
   };
   for (const auto& e : expected) EXPECT_EQ(At(e.id), e.at) << "control " << e.id;
