@@ -1,22 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window system as the program sees it: a dialog made from a template,
-// its controls found by id, control texts, font metrics, positions and
-// message boxes. Coordinates are pixels with the origin at the bottom left of
-// the dialog (its own border included), y growing upwards.
+// The window system as the program sees it: dialogs made from templates, their
+// controls found by id, control texts, presentation parameters (fonts and
+// colours), font metrics, positions, popup menus, message boxes, posted work
+// and the input that the main window handles.
 //
-// Implementations: platform/headless (in memory, for tests and tools) and,
-// later, the Qt widgets. Presentation parameters (fonts, colours), popup
-// menus and the window's input handlers will join these interfaces then.
+// Coordinates are pixels with the origin at the bottom left, y growing
+// upwards: within a dialog from its bottom-left corner (its own border
+// included), on the screen from the bottom-left corner of the desktop. The Qt
+// platform flips them once, inside itself.
+//
+// Threads. Every window belongs to the window thread. RunOnWindowThread is the
+// one way in from another thread; every other call on a Dialog, Control,
+// PopupMenu or the WindowSystem is made on the window thread only (Post and
+// RunOnWindowThread excepted, which are safe from any thread).
+//
+// Implementations: platform/headless (in memory, for tests and tools) and
+// platform/qt (Qt 6 Widgets).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulex::platform {
 
 using ControlId = uint32_t;
+using CommandId = uint16_t;
+using Colour = uint32_t;  // 0x00RRGGBB
 
 // --- templates -------------------------------------------------------------
 
@@ -42,7 +57,9 @@ constexpr uint32_t SystemMenu = 1u << 3;
 constexpr uint32_t MinimiseButton = 1u << 4;
 }  // namespace frame_style
 
-// Positions and sizes in dialog units, origin bottom left.
+// Positions and sizes in dialog units, origin bottom left. A horizontal
+// dialog unit is a quarter of the dialog font's average character width, a
+// vertical one an eighth of its character height.
 struct ControlTemplate {
   ControlId id;
   ControlClass controlClass;
@@ -52,6 +69,8 @@ struct ControlTemplate {
   std::string_view text;  // initial text
 };
 
+// x and y place the dialog on the screen (dialog units from the bottom left of
+// the desktop); cx and cy are its size.
 struct DialogTemplate {
   uint32_t id;
   std::string_view title;
@@ -60,9 +79,46 @@ struct DialogTemplate {
   std::span<const ControlTemplate> controls;  // in template order
 };
 
-// --- controls and dialogs --------------------------------------------------
+// A popup menu: items that send a command, items that open a submenu, and
+// separators. "~" marks the mnemonic letter that follows it.
+struct MenuItemTemplate {
+  enum class Kind : uint8_t { Command, Submenu, Separator };
+  Kind kind;
+  CommandId id;  // the command sent, or the submenu's own id; 0 for a separator
+  std::string_view text;
+  std::span<const MenuItemTemplate> submenu;  // for Kind::Submenu
+};
 
-// The font metrics of a control's font, in pixels.
+struct MenuTemplate {
+  uint32_t id;
+  std::span<const MenuItemTemplate> items;
+};
+
+// --- presentation parameters -------------------------------------------------
+
+// The colours a window carries as presentation parameters.
+enum class ColourRole : uint8_t { Foreground, Background };
+
+// Fonts are texts "point size.face name" ("8.Helv", "12.Courier Bold"): a
+// font is kept exactly as it was set and reads back unchanged; the platform
+// turns it into the nearest real font.
+class Presentable {
+ public:
+  virtual ~Presentable() = default;
+  // Sets the window's own font. An empty text is a font too: it reads back
+  // empty, and the platform shows its default font for it.
+  virtual void SetFont(std::string_view font) = 0;
+  // The window's own font, else its owner's (a control's owner is its
+  // dialog); nullopt when neither has one.
+  virtual std::optional<std::string> QueryFont() const = 0;
+  virtual void SetColour(ColourRole role, Colour colour) = 0;
+  // The window's own colour, else its owner's; nullopt when neither has one.
+  virtual std::optional<Colour> QueryColour(ColourRole role) const = 0;
+};
+
+// --- controls, dialogs and menus ---------------------------------------------
+
+// The font metrics of a window's font, in pixels.
 struct FontMetrics {
   int32_t maxCharInc = 0;       // widest character's advance
   int32_t aveCharWidth = 0;     // average character width
@@ -77,32 +133,73 @@ struct Point {
   friend bool operator==(const Point&, const Point&) = default;
 };
 
-class Control {
+struct Rect {
+  int32_t x = 0, y = 0, cx = 0, cy = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Control : public virtual Presentable {
  public:
-  virtual ~Control() = default;
   virtual ControlId Id() const = 0;
-
-  // Safe from any thread. From another thread the window thread carries the
-  // change out while the caller waits: it has taken effect when the call
-  // returns, and the calls of one thread keep their order.
   virtual void SetText(std::string_view text) = 0;
-
-  virtual FontMetrics QueryFontMetrics() = 0;
+  virtual std::string Text() const = 0;
+  virtual FontMetrics QueryFontMetrics() const = 0;
   // Converts points from world to device coordinates of the control's
   // presentation space, in place. False when the conversion failed (the
   // points are then left as they were).
-  virtual bool ConvertWorldToDevice(std::span<Point> points) = 0;
+  virtual bool ConvertWorldToDevice(std::span<Point> points) const = 0;
   // Moves and sizes the control within its dialog.
-  virtual void SetPosition(int32_t x, int32_t y, int32_t cx, int32_t cy) = 0;
+  virtual void SetPosition(const Rect& rect) = 0;
 };
 
-class Dialog {
+// Where mouse button 1 or 2 went down: a control of the dialog, or the
+// dialog's own background (control 0).
+constexpr ControlId DialogBackground = 0;
+
+// What the main window does with its input. Every call comes on the window
+// thread. Typed characters arrive once, as they are pressed (released keys
+// never arrive); a key that types no character (Shift, an arrow) arrives only
+// where it is listed here.
+class DialogHandler {
  public:
-  virtual ~Dialog() = default;
+  virtual ~DialogHandler() = default;
+  // A key press that types a character; code is its Unicode value (Enter 13,
+  // Backspace 8, Esc 27).
+  virtual void OnCharacter(uint32_t code) = 0;
+  // The Ctrl key pressed on its own.
+  virtual void OnCtrlKey() = 0;
+  virtual void OnHelpKey() = 0;  // F1
+  virtual void OnButton1Down(ControlId control) = 0;
+  virtual void OnButton2Down(ControlId control) = 0;
+  // A command chosen from a popup menu of this dialog.
+  virtual void OnMenuCommand(CommandId id) = 0;
+  // The window system asks the window to close (its Close, or the window
+  // manager's). The window stays until it is destroyed.
+  virtual void OnClose() = 0;
+};
+
+class Dialog : public virtual Presentable {
+ public:
   // Null when the dialog has no control of that id.
   virtual Control* ControlFromId(ControlId id) = 0;
-  // Sizes the dialog; its bottom-left corner stays where it is.
+  // The size of the whole window; sizing keeps its bottom-left corner where
+  // it is on the screen.
   virtual void SetSize(int32_t cx, int32_t cy) = 0;
+  virtual Rect Frame() const = 0;  // on the screen, y up
+  // Moves the window's bottom-left corner to p, in screen coordinates.
+  virtual void MoveTo(Point p) = 0;
+  virtual FontMetrics QueryFontMetrics() const = 0;
+  virtual void Show() = 0;
+  // Input goes to the handler from now on; null: none.
+  virtual void SetHandler(DialogHandler* handler) = 0;
+};
+
+class PopupMenu : public virtual Presentable {
+ public:
+  // Shows the menu at p in its dialog's coordinates (y up) and returns at
+  // once; the keyboard works its mnemonics. A chosen command reaches the
+  // dialog's handler as OnMenuCommand.
+  virtual void Popup(Point p) = 0;
 };
 
 enum class MessageBoxKind : uint8_t {
@@ -113,11 +210,36 @@ enum class MessageBoxKind : uint8_t {
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
-  // Makes the dialog of a template; each control starts with its template text.
+
+  // Makes the dialog of a template, hidden; each control starts with its
+  // template text.
   virtual std::unique_ptr<Dialog> CreateDialog(const DialogTemplate& dialogTemplate) = 0;
+  // Makes and shows a dialog that lives on its own: the platform owns it and
+  // destroys it when the user dismisses it (Esc or Close).
+  virtual void ShowModelessDialog(const DialogTemplate& dialogTemplate) = 0;
+  // Loads a popup menu owned by a dialog; null when it cannot be made.
+  virtual std::unique_ptr<PopupMenu> LoadMenu(const MenuTemplate& menu, Dialog& owner) = 0;
   // A message box without a title; owner null means the desktop. Returns when
   // the user has dismissed it.
   virtual void ShowMessageBox(Dialog* owner, std::string_view text, MessageBoxKind kind) = 0;
+  // The error alarm of the desktop.
+  virtual void Alarm() = 0;
+  // The screens' rectangles in desktop coordinates, y up.
+  virtual std::vector<Rect> Screens() const = 0;
+
+  // Runs fn on the window thread and returns when it has run: directly when
+  // the caller is the window thread (or when no window thread runs), else the
+  // window thread carries it out while the caller waits. Calls keep their
+  // order. The window thread must never wait for a thread that is calling
+  // this, or the two wait for each other.
+  virtual void RunOnWindowThread(const std::function<void()>& fn) = 0;
+  // Queues fn for the window thread after everything queued before it, and
+  // returns at once. Safe from any thread.
+  virtual void Post(std::function<void()> fn) = 0;
+  // Makes the calling thread the window thread and carries out its work and
+  // input until Quit. Quit is safe from any thread.
+  virtual void RunLoop() = 0;
+  virtual void Quit() = 0;
 };
 
 }  // namespace tabulex::platform

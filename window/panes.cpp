@@ -34,8 +34,6 @@ namespace {
 
 constexpr int LineCount = 5;
 constexpr int MemoryLineCount = 4;
-constexpr int StatusModePair = 9;    // (mode, base)
-constexpr int StatusFieldPair = 10;  // (field, angle)
 
 }  // namespace
 
@@ -53,7 +51,8 @@ bool PaneDisplay::BindPanes(platform::Dialog& dialog) {
 }
 
 void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
-  if (control != nullptr) control->SetText(text);
+  if (control == nullptr) return;
+  windowSystem_.RunOnWindowThread([control, text] { control->SetText(text); });
 }
 
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than
@@ -87,66 +86,33 @@ void PaneDisplay::ShowAngle(bool degrees) {
 }
 
 // --- layout ----------------------------------------------------------------
-//
-// Pixels of the dialog, origin bottom left, built in four blocks from the
-// bottom up: the status row, the memory rows, the accumulator row and the
-// stack rows. A calculator row is a margin of one cell, a label of four cells,
-// a gap of one cell, a value of K cells and a margin of one cell (K + 7); the
-// status row is a margin, four indicators of four cells one cell apart, and a
-// margin (21 cells).
 
 namespace {
 
-// What the layout takes from a font.
-struct Cells {
-  int32_t cw = 0;               // cell width
-  int32_t h = 0;                // line height
-  int32_t ext = 0;              // leading between lines
-  int32_t internalLeading = 0;  // gap above the status row when ext is 0
-};
-
-Cells CellsOf(platform::Control* control) {
-  if (control == nullptr) return {};
-  const platform::FontMetrics m = control->QueryFontMetrics();
-  return {(m.maxCharInc + m.aveCharWidth) / 2, m.internalLeading + m.emHeight, m.externalLeading,
-          m.internalLeading};
+Cells CellsOfControl(const platform::Control* control) {
+  return control != nullptr ? CellsOf(control->QueryFontMetrics()) : Cells{};
 }
 
-void Place(platform::Control* control, int32_t x, int32_t y, int32_t cx, int32_t cy) {
-  if (control != nullptr) control->SetPosition(x, y, cx, cy);
-}
-
-// A calculator or memory row: label at one cell, value after a gap of one.
-void PlaceRow(platform::Control* label, platform::Control* value, int32_t y, const Cells& c,
-              int32_t valueCells) {
-  Place(label, c.cw, y, 4 * c.cw, c.h);
-  Place(value, 6 * c.cw, y, valueCells * c.cw, c.h);
+void Place(platform::Control* control, const platform::Rect& rect) {
+  if (control != nullptr) control->SetPosition(rect);
 }
 
 }  // namespace
 
 void PaneDisplay::LayoutPanes() {
-  const int32_t k = WideValues() ? WideValueCells : NarrowValueCells;
-  const int32_t rowCells = k + 7;
+  windowSystem_.RunOnWindowThread([this] { LayoutOnWindowThread(); });
+}
+
+void PaneDisplay::LayoutOnWindowThread() {
   const auto& labels = panes_.labels;
   const auto& values = panes_.values;
+  BlockCells cells{CellsOfControl(labels[StatusModePair]),
+                   CellsOfControl(values[FirstMemoryPair + 3]), CellsOfControl(values[0]),
+                   CellsOfControl(values[1])};
 
-  // 1. The status row, by the font of the mode indicator.
-  const std::array<platform::Control*, 4> status{labels[StatusModePair], values[StatusModePair],
-                                                 labels[StatusFieldPair], values[StatusFieldPair]};
-  const Cells s = CellsOf(status[0]);
-  const int32_t gap = s.ext != 0 ? s.ext : s.internalLeading;
-  for (int32_t i = 0; i < 4; ++i) {
-    Place(status[i], s.cw + 5 * s.cw * i, s.h / 2, 4 * s.cw, s.h);
-  }
-  const int32_t statusWidth = 21 * s.cw;
-  int32_t y = s.h / 2 + s.h + gap;
-
-  // 2. The memory rows, M3 at the bottom, by the font of M3's value. Only this
-  // block converts its metrics to device units.
-  platform::Control* m3Value = values[FirstMemoryPair + 3];
-  Cells m = CellsOf(m3Value);
-  if (m3Value != nullptr) {
+  // Only the memory block converts its metrics to device units.
+  if (const platform::Control* m3Value = values[FirstMemoryPair + 3]; m3Value != nullptr) {
+    Cells& m = cells.memory;
     std::array<platform::Point, 2> points{{{m.cw, m.h}, {0, m.ext}}};
     if (m3Value->ConvertWorldToDevice(points)) {
       m.cw = points[0].x;
@@ -157,34 +123,13 @@ void PaneDisplay::LayoutPanes() {
                                    platform::MessageBoxKind::Plain);
     }
   }
-  const int32_t memoryStep = m.h + m.ext;
-  for (int reg = 3; reg >= 0; --reg) {
-    PlaceRow(labels[FirstMemoryPair + reg], values[FirstMemoryPair + reg], y, m, k);
-    y += memoryStep;
-  }
-  y += memoryStep;  // one empty row between M0 and the accumulator
-  const int32_t memoryWidth = rowCells * m.cw;
 
-  // 3. The accumulator row, by the font of its entry field.
-  const Cells a = CellsOf(values[0]);
-  PlaceRow(labels[0], values[0], y, a, k);
-  const int32_t accWidth = rowCells * a.cw;
-  y += a.h + a.ext;
-
-  // 4. The stack rows, line 1 at the bottom, by the font of line 1's value.
-  const Cells t = CellsOf(values[1]);
-  y += t.h / 4;
-  for (int line = 1; line <= 4; ++line) {
-    PlaceRow(labels[line], values[line], y, t, k);
-    y += t.h + t.ext;
+  const PaneLayout layout = ComputePaneLayout(cells, WideValues());
+  for (size_t i = 0; i < PanePairs.size(); ++i) {
+    Place(labels[i], layout.labels[i]);
+    Place(values[i], layout.values[i]);
   }
-  const int32_t stackWidth = rowCells * t.cw;
-
-  // 5. The dialog takes the widest block; its bottom-left corner stays.
-  if (panes_.dialog != nullptr) {
-    panes_.dialog->SetSize(std::max({statusWidth, memoryWidth, accWidth, stackWidth}),
-                           y + t.ext + 26);
-  }
+  if (panes_.dialog != nullptr) panes_.dialog->SetSize(layout.width, layout.height);
 }
 
 }  // namespace tabulex

@@ -21,6 +21,7 @@
 
 #include "engine/display.h"
 #include "platform/window_system.h"
+#include "window/pane_layout.h"
 
 namespace tabulex {
 
@@ -48,7 +49,9 @@ inline constexpr std::array<PanePair, 11> PanePairs{{
     {141, 142},  // status: mode, base
     {143, 144},  // status: field, angle
 }};
-constexpr int FirstMemoryPair = 5;
+constexpr size_t FirstMemoryPair = 5;
+constexpr size_t StatusModePair = 9;    // (mode, base)
+constexpr size_t StatusFieldPair = 10;  // (field, angle)
 
 // The status indicators in status-index order 1 to 4: mode, base, field, angle.
 inline constexpr std::array<ControlId, 4> StatusIds{141, 142, 143, 144};
@@ -57,10 +60,6 @@ inline constexpr std::array<ControlId, 4> StatusIds{141, 142, 143, 144};
 inline constexpr std::array<ControlId, 22> PaneIdsAscending{110, 111, 112, 113, 114, 115, 116, 117,
                                                             118, 119, 130, 131, 132, 133, 134, 135,
                                                             136, 137, 141, 142, 143, 144};
-
-// Width of every value field in character cells: complex values need 23.
-constexpr int32_t NarrowValueCells = 10;
-constexpr int32_t WideValueCells = 23;
 
 // The status texts.
 std::string_view ModeText(bool rpn);       // "RPN" / "Alg"
@@ -76,17 +75,20 @@ struct PaneControls {
   std::array<platform::Control*, 11> values{};
 };
 
+// The display operations over the dialog's controls. Every operation, the
+// layout included, is carried out on the window thread (RunOnWindowThread):
+// a call from CalcTask returns when the window thread has done it, and calls
+// keep their order. So fonts, metrics, positions and the layout's message box
+// are only ever touched on the window thread.
 class PaneDisplay final : public Display {
  public:
-  // Message boxes of the layout go through windowSystem.
   explicit PaneDisplay(platform::WindowSystem& windowSystem);
 
   // Remembers the dialog and looks its 22 pane controls up by id. Must come
-  // before every other call. False when a control is missing (operations on
-  // it then do nothing).
+  // before every other call, on the window thread. False when a control is
+  // missing (operations on it then do nothing).
   bool BindPanes(platform::Dialog& dialog);
 
-  // Each is one text update of one control, safe from any thread.
   void ShowLineValue(int line, std::string_view text) override;
   void ShowLineLabel(int line, std::string_view text) override;
   void ShowMemory(int reg, std::string_view text) override;
@@ -96,9 +98,8 @@ class PaneDisplay final : public Display {
   void ShowField(bool complex) override;
   void ShowAngle(bool degrees) override;
 
-  // Places all 22 controls and sizes the dialog to fit. May run in the
-  // calculator task and the window thread at the same time: it takes no lock,
-  // each placement is one call on the platform.
+  // Places all 22 controls and sizes the dialog to fit, from the fonts the
+  // controls carry. Called by CalcTask and by the window itself.
   void LayoutPanes() override;
 
   bool WideValues() const { return wideValues_.load(); }
@@ -106,6 +107,7 @@ class PaneDisplay final : public Display {
 
  private:
   void SetText(platform::Control* control, std::string_view text);
+  void LayoutOnWindowThread();
 
   platform::WindowSystem& windowSystem_;
   PaneControls panes_;

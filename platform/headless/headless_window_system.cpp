@@ -10,24 +10,67 @@ Rect InPixels(int16_t x, int16_t y, int16_t cx, int16_t cy) {
           cy * HeadlessDialogUnitY};
 }
 
+size_t RoleIndex(ColourRole role) { return role == ColourRole::Foreground ? 0 : 1; }
+
 }  // namespace
+
+// --- HeadlessPresentation --------------------------------------------------
+
+void HeadlessPresentation::SetFont(std::string_view font) {
+  std::lock_guard lock(mutex_);
+  font_ = std::string(font);
+}
+
+std::optional<std::string> HeadlessPresentation::OwnFont() const {
+  std::lock_guard lock(mutex_);
+  return font_;
+}
+
+std::optional<std::string> HeadlessPresentation::QueryFont() const {
+  if (auto own = OwnFont()) return own;
+  return owner_ != nullptr ? owner_->QueryFont() : std::nullopt;
+}
+
+void HeadlessPresentation::SetColour(ColourRole role, Colour colour) {
+  std::lock_guard lock(mutex_);
+  colours_[RoleIndex(role)] = colour;
+}
+
+std::optional<Colour> HeadlessPresentation::OwnColour(ColourRole role) const {
+  std::lock_guard lock(mutex_);
+  return colours_[RoleIndex(role)];
+}
+
+std::optional<Colour> HeadlessPresentation::QueryColour(ColourRole role) const {
+  if (auto own = OwnColour(role)) return own;
+  return owner_ != nullptr ? owner_->QueryColour(role) : std::nullopt;
+}
 
 // --- HeadlessControl -------------------------------------------------------
 
-HeadlessControl::HeadlessControl(std::mutex& dialogMutex, const ControlTemplate& t)
-    : mutex_(dialogMutex), id_(t.id), text_(t.text), position_(InPixels(t.x, t.y, t.cx, t.cy)) {}
+HeadlessControl::HeadlessControl(std::mutex& dialogMutex, const HeadlessPresentation& dialog,
+                                 const ControlTemplate& t)
+    : HeadlessPresentation(dialogMutex, &dialog),
+      id_(t.id),
+      text_(t.text),
+      position_(InPixels(t.x, t.y, t.cx, t.cy)) {}
 
 void HeadlessControl::SetText(std::string_view text) {
   std::lock_guard lock(mutex_);
   text_.assign(text);
 }
 
-FontMetrics HeadlessControl::QueryFontMetrics() {
+std::string HeadlessControl::Text() const {
+  std::lock_guard lock(mutex_);
+  return text_;
+}
+
+FontMetrics HeadlessControl::QueryFontMetrics() const {
   std::lock_guard lock(mutex_);
   return font_.metrics;
 }
 
-bool HeadlessControl::ConvertWorldToDevice(std::span<Point> points) {
+bool HeadlessControl::ConvertWorldToDevice(std::span<Point> points) const {
   std::lock_guard lock(mutex_);
   if (font_.conversionFails) return false;
   for (Point& p : points) {
@@ -37,14 +80,9 @@ bool HeadlessControl::ConvertWorldToDevice(std::span<Point> points) {
   return true;
 }
 
-void HeadlessControl::SetPosition(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+void HeadlessControl::SetPosition(const Rect& rect) {
   std::lock_guard lock(mutex_);
-  position_ = {x, y, cx, cy};
-}
-
-std::string HeadlessControl::Text() const {
-  std::lock_guard lock(mutex_);
-  return text_;
+  position_ = rect;
 }
 
 Rect HeadlessControl::Position() const {
@@ -60,10 +98,10 @@ void HeadlessControl::SetFakeFont(const FakeFont& font) {
 // --- HeadlessDialog --------------------------------------------------------
 
 HeadlessDialog::HeadlessDialog(const DialogTemplate& t)
-    : title_(t.title), frame_(InPixels(t.x, t.y, t.cx, t.cy)) {
+    : HeadlessPresentation(mutex_), title_(t.title), frame_(InPixels(t.x, t.y, t.cx, t.cy)) {
   controls_.reserve(t.controls.size());
   for (const ControlTemplate& c : t.controls) {
-    controls_.push_back(std::make_unique<HeadlessControl>(mutex_, c));
+    controls_.push_back(std::make_unique<HeadlessControl>(mutex_, *this, c));
   }
 }
 
@@ -71,6 +109,39 @@ void HeadlessDialog::SetSize(int32_t cx, int32_t cy) {
   std::lock_guard lock(mutex_);
   frame_.cx = cx;
   frame_.cy = cy;
+}
+
+Rect HeadlessDialog::Frame() const {
+  std::lock_guard lock(mutex_);
+  return frame_;
+}
+
+void HeadlessDialog::MoveTo(Point p) {
+  std::lock_guard lock(mutex_);
+  frame_.x = p.x;
+  frame_.y = p.y;
+}
+
+FontMetrics HeadlessDialog::QueryFontMetrics() const { return FakeFont{}.metrics; }
+
+void HeadlessDialog::Show() {
+  std::lock_guard lock(mutex_);
+  shown_ = true;
+}
+
+bool HeadlessDialog::Shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+void HeadlessDialog::SetHandler(DialogHandler* handler) {
+  std::lock_guard lock(mutex_);
+  handler_ = handler;
+}
+
+DialogHandler* HeadlessDialog::Handler() const {
+  std::lock_guard lock(mutex_);
+  return handler_;
 }
 
 HeadlessControl* HeadlessDialog::Find(ControlId id) {
@@ -84,16 +155,33 @@ const HeadlessControl* HeadlessDialog::Find(ControlId id) const {
   return const_cast<HeadlessDialog*>(this)->Find(id);
 }
 
-Rect HeadlessDialog::Frame() const {
-  std::lock_guard lock(mutex_);
-  return frame_;
-}
-
 void HeadlessDialog::SetFakeFont(const FakeFont& font) {
   for (auto& c : controls_) c->SetFakeFont(font);
 }
 
-// --- HeadlessWindowSystem --------------------------------------------------
+// --- HeadlessPopupMenu -------------------------------------------------------
+
+HeadlessPopupMenu::HeadlessPopupMenu(const MenuTemplate& t, HeadlessDialog& owner)
+    : HeadlessPresentation(mutex_), template_(t), owner_(owner) {}
+
+void HeadlessPopupMenu::Popup(Point p) {
+  std::lock_guard lock(mutex_);
+  poppedUpAt_ = p;
+}
+
+std::optional<Point> HeadlessPopupMenu::PoppedUpAt() const {
+  std::lock_guard lock(mutex_);
+  return poppedUpAt_;
+}
+
+// --- HeadlessWindowSystem ----------------------------------------------------
+
+HeadlessWindowSystem::~HeadlessWindowSystem() {
+  if (ownThread_.joinable()) {
+    Quit();
+    ownThread_.join();
+  }
+}
 
 std::unique_ptr<Dialog> HeadlessWindowSystem::CreateDialog(const DialogTemplate& t) {
   return CreateHeadlessDialog(t);
@@ -104,15 +192,116 @@ std::unique_ptr<HeadlessDialog> HeadlessWindowSystem::CreateHeadlessDialog(
   return std::make_unique<HeadlessDialog>(t);
 }
 
+void HeadlessWindowSystem::ShowModelessDialog(const DialogTemplate& t) {
+  std::lock_guard lock(mutex_);
+  modelessDialogs_.push_back(t.id);
+}
+
+std::unique_ptr<PopupMenu> HeadlessWindowSystem::LoadMenu(const MenuTemplate& menu, Dialog& owner) {
+  auto* dialog = dynamic_cast<HeadlessDialog*>(&owner);
+  if (dialog == nullptr) return nullptr;
+  return std::make_unique<HeadlessPopupMenu>(menu, *dialog);
+}
+
 void HeadlessWindowSystem::ShowMessageBox(Dialog* owner, std::string_view text,
                                           MessageBoxKind kind) {
   std::lock_guard lock(mutex_);
   messageBoxes_.push_back({owner, std::string(text), kind});
 }
 
+void HeadlessWindowSystem::Alarm() {
+  std::lock_guard lock(mutex_);
+  ++alarms_;
+}
+
+std::vector<Rect> HeadlessWindowSystem::Screens() const {
+  std::lock_guard lock(mutex_);
+  return screens_;
+}
+
+void HeadlessWindowSystem::SetScreens(std::vector<Rect> screens) {
+  std::lock_guard lock(mutex_);
+  screens_ = std::move(screens);
+}
+
+bool HeadlessWindowSystem::OnWindowThread() const {
+  std::lock_guard lock(mutex_);
+  return windowThread_ == std::this_thread::get_id();
+}
+
+void HeadlessWindowSystem::RunOnWindowThread(const std::function<void()>& fn) {
+  std::unique_lock lock(mutex_);
+  if (!windowThread_ || *windowThread_ == std::this_thread::get_id()) {
+    lock.unlock();
+    fn();
+    return;
+  }
+  bool done = false;
+  queue_.push_back({fn, &done});
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return done; });
+}
+
+void HeadlessWindowSystem::Post(std::function<void()> fn) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back({std::move(fn), nullptr});
+  changed_.notify_all();
+}
+
+void HeadlessWindowSystem::RunLoop() {
+  std::unique_lock lock(mutex_);
+  windowThread_ = std::this_thread::get_id();
+  quit_ = false;
+  changed_.notify_all();
+  for (;;) {
+    changed_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+    if (queue_.empty()) break;  // quit, and nothing is left to carry out
+    Work work = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    work.fn();
+    lock.lock();
+    if (work.done != nullptr) {
+      *work.done = true;
+      ++handedOver_;
+      changed_.notify_all();
+    }
+  }
+  windowThread_.reset();
+}
+
+void HeadlessWindowSystem::Quit() {
+  std::lock_guard lock(mutex_);
+  quit_ = true;
+  changed_.notify_all();
+}
+
+void HeadlessWindowSystem::StartWindowThread() {
+  ownThread_ = std::thread([this] { RunLoop(); });
+  // Wait until the thread has taken its role, so that what follows is
+  // handed to it.
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, std::chrono::seconds(10), [&] { return windowThread_.has_value(); });
+}
+
 std::vector<RecordedMessageBox> HeadlessWindowSystem::MessageBoxes() const {
   std::lock_guard lock(mutex_);
   return messageBoxes_;
+}
+
+std::vector<uint32_t> HeadlessWindowSystem::ModelessDialogs() const {
+  std::lock_guard lock(mutex_);
+  return modelessDialogs_;
+}
+
+int HeadlessWindowSystem::Alarms() const {
+  std::lock_guard lock(mutex_);
+  return alarms_;
+}
+
+uint64_t HeadlessWindowSystem::HandedOver() const {
+  std::lock_guard lock(mutex_);
+  return handedOver_;
 }
 
 }  // namespace tabulex::platform

@@ -1,16 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window system in memory: dialogs whose controls keep their texts,
-// positions and sizes, fonts with configurable metrics, and message boxes
-// that are recorded instead of shown. Used by the tests and by the tools that
-// run the calculator without a screen.
+// positions, sizes and presentation parameters, fonts with configurable
+// metrics, popup menus and message boxes that are recorded instead of shown.
+// Used by the tests and by the tools that run the calculator without a screen.
 //
-// One mutex per dialog guards every control of it, so texts may be set and
-// controls placed from any thread; each call has taken effect when it
-// returns.
+// The window thread. Until a thread calls RunLoop (or StartWindowThread makes
+// one), there is none, and RunOnWindowThread runs its function in the caller.
+// Once there is one, RunOnWindowThread hands its function to that thread and
+// waits, Post queues work for it, and input is given to the dialogs' handlers
+// through RunOnWindowThread, as a real window system would deliver it.
+//
+// One mutex per dialog guards its controls, so that a test may read texts and
+// positions from any thread while the window thread changes them.
 
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -21,11 +30,6 @@ namespace tabulex::platform {
 // character across, an eighth of a 16-pixel character height up.
 constexpr int32_t HeadlessDialogUnitX = 2;
 constexpr int32_t HeadlessDialogUnitY = 2;
-
-struct Rect {
-  int32_t x = 0, y = 0, cx = 0, cy = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // What a control's font looks like to the layout: its metrics, and how the
 // control's presentation space converts world to device coordinates
@@ -40,42 +44,70 @@ struct FakeFont {
   bool conversionFails = false;
 };
 
-class HeadlessControl final : public Control {
+// Presentation parameters of one window, with the owner to fall back on.
+class HeadlessPresentation : public virtual Presentable {
  public:
-  HeadlessControl(std::mutex& dialogMutex, const ControlTemplate& t);
+  explicit HeadlessPresentation(std::mutex& mutex, const HeadlessPresentation* owner = nullptr)
+      : mutex_(mutex), owner_(owner) {}
+  void SetFont(std::string_view font) override;
+  std::optional<std::string> QueryFont() const override;
+  void SetColour(ColourRole role, Colour colour) override;
+  std::optional<Colour> QueryColour(ColourRole role) const override;
+  // The window's own values, without the owner's.
+  std::optional<std::string> OwnFont() const;
+  std::optional<Colour> OwnColour(ColourRole role) const;
+
+ protected:
+  std::mutex& mutex_;
+
+ private:
+  const HeadlessPresentation* owner_;
+  std::optional<std::string> font_;
+  std::optional<Colour> colours_[2];
+};
+
+class HeadlessControl final : public Control, public HeadlessPresentation {
+ public:
+  HeadlessControl(std::mutex& dialogMutex, const HeadlessPresentation& dialog,
+                  const ControlTemplate& t);
 
   ControlId Id() const override { return id_; }
   void SetText(std::string_view text) override;
-  FontMetrics QueryFontMetrics() override;
-  bool ConvertWorldToDevice(std::span<Point> points) override;
-  void SetPosition(int32_t x, int32_t y, int32_t cx, int32_t cy) override;
+  std::string Text() const override;
+  FontMetrics QueryFontMetrics() const override;
+  bool ConvertWorldToDevice(std::span<Point> points) const override;
+  void SetPosition(const Rect& rect) override;
 
-  std::string Text() const;
   Rect Position() const;
   void SetFakeFont(const FakeFont& font);
 
  private:
-  std::mutex& mutex_;
   const ControlId id_;
   std::string text_;
   Rect position_;
   FakeFont font_;
 };
 
-class HeadlessDialog final : public Dialog {
+class HeadlessDialog final : public Dialog, public HeadlessPresentation {
  public:
   explicit HeadlessDialog(const DialogTemplate& t);
 
   Control* ControlFromId(ControlId id) override { return Find(id); }
   void SetSize(int32_t cx, int32_t cy) override;
+  Rect Frame() const override;
+  void MoveTo(Point p) override;
+  FontMetrics QueryFontMetrics() const override;
+  void Show() override;
+  void SetHandler(DialogHandler* handler) override;
 
   // The control of that id, or null.
   HeadlessControl* Find(ControlId id);
   const HeadlessControl* Find(ControlId id) const;
   // Every control, in template order.
   const std::vector<std::unique_ptr<HeadlessControl>>& Controls() const { return controls_; }
-  Rect Frame() const;
   std::string Title() const { return title_; }
+  bool Shown() const;
+  DialogHandler* Handler() const;
   // Gives every control the same fake font.
   void SetFakeFont(const FakeFont& font);
 
@@ -83,7 +115,25 @@ class HeadlessDialog final : public Dialog {
   mutable std::mutex mutex_;
   std::string title_;
   Rect frame_;
+  bool shown_ = false;
+  DialogHandler* handler_ = nullptr;
   std::vector<std::unique_ptr<HeadlessControl>> controls_;
+};
+
+class HeadlessPopupMenu final : public PopupMenu, public HeadlessPresentation {
+ public:
+  HeadlessPopupMenu(const MenuTemplate& t, HeadlessDialog& owner);
+  void Popup(Point p) override;
+  const MenuTemplate& Template() const { return template_; }
+  HeadlessDialog& Owner() const { return owner_; }
+  // Where the last Popup showed it; nullopt before the first.
+  std::optional<Point> PoppedUpAt() const;
+
+ private:
+  mutable std::mutex mutex_;
+  const MenuTemplate& template_;
+  HeadlessDialog& owner_;
+  std::optional<Point> poppedUpAt_;
 };
 
 struct RecordedMessageBox {
@@ -94,16 +144,56 @@ struct RecordedMessageBox {
 
 class HeadlessWindowSystem final : public WindowSystem {
  public:
+  HeadlessWindowSystem() = default;
+  ~HeadlessWindowSystem() override;  // ends a window thread of its own
+  HeadlessWindowSystem(const HeadlessWindowSystem&) = delete;
+  HeadlessWindowSystem& operator=(const HeadlessWindowSystem&) = delete;
+
   std::unique_ptr<Dialog> CreateDialog(const DialogTemplate& t) override;
   std::unique_ptr<HeadlessDialog> CreateHeadlessDialog(const DialogTemplate& t);
+  // Records the dialog's template id; the dialog counts as dismissed at once.
+  void ShowModelessDialog(const DialogTemplate& t) override;
+  std::unique_ptr<PopupMenu> LoadMenu(const MenuTemplate& menu, Dialog& owner) override;
   // Records the box; it counts as dismissed at once.
   void ShowMessageBox(Dialog* owner, std::string_view text, MessageBoxKind kind) override;
+  void Alarm() override;
+  std::vector<Rect> Screens() const override;
 
+  void RunOnWindowThread(const std::function<void()>& fn) override;
+  void Post(std::function<void()> fn) override;
+  void RunLoop() override;
+  void Quit() override;
+
+  // Starts a thread of its own that runs RunLoop; the destructor quits and
+  // joins it.
+  void StartWindowThread();
+  bool OnWindowThread() const;
+
+  void SetScreens(std::vector<Rect> screens);
   std::vector<RecordedMessageBox> MessageBoxes() const;
+  std::vector<uint32_t> ModelessDialogs() const;
+  int Alarms() const;
+  // How many functions the window thread has carried out for other threads.
+  uint64_t HandedOver() const;
 
  private:
+  struct Work {
+    std::function<void()> fn;
+    bool* done = nullptr;  // set when fn has run, for a waiting caller
+  };
+
   mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Work> queue_;
+  std::optional<std::thread::id> windowThread_;
+  bool quit_ = false;
+  uint64_t handedOver_ = 0;
+  std::thread ownThread_;
+
   std::vector<RecordedMessageBox> messageBoxes_;
+  std::vector<uint32_t> modelessDialogs_;
+  int alarms_ = 0;
+  std::vector<Rect> screens_{Rect{0, 0, 1920, 1080}};
 };
 
 }  // namespace tabulex::platform

@@ -43,7 +43,7 @@ TEST(HeadlessDialog, SizingKeepsBottomLeftCorner) {
   const Rect before = dialog->Frame();
   dialog->SetSize(300, 120);
   EXPECT_EQ(dialog->Frame(), (Rect{before.x, before.y, 300, 120}));
-  dialog->ControlFromId(9)->SetPosition(4, 5, 6, 7);
+  dialog->ControlFromId(9)->SetPosition(Rect{4, 5, 6, 7});
   EXPECT_EQ(dialog->Find(9)->Position(), (Rect{4, 5, 6, 7}));
 }
 
@@ -94,7 +94,7 @@ TEST(HeadlessDialog, TextsFromManyThreads) {
       Control* c = dialog->ControlFromId(id);
       for (int i = 1; i <= 2000; ++i) {
         c->SetText(std::to_string(i));
-        c->SetPosition(i, i, i, i);
+        c->SetPosition(Rect{i, i, i, i});
       }
     });
   }
