@@ -150,6 +150,9 @@ class Control : public virtual Presentable {
   virtual bool ConvertWorldToDevice(std::span<Point> points) const = 0;
   // Moves and sizes the control within its dialog.
   virtual void SetPosition(const Rect& rect) = 0;
+  // What assistive technology (a screen reader) calls the control; its text
+  // is offered as the accessible text and kept current.
+  virtual void SetAccessibleName(std::string_view name) = 0;
 };
 
 // Where mouse button 1 or 2 went down: a control of the dialog, or the

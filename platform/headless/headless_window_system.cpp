@@ -85,6 +85,16 @@ void HeadlessControl::SetPosition(const Rect& rect) {
   position_ = rect;
 }
 
+void HeadlessControl::SetAccessibleName(std::string_view name) {
+  std::lock_guard lock(mutex_);
+  accessibleName_.assign(name);
+}
+
+std::string HeadlessControl::AccessibleName() const {
+  std::lock_guard lock(mutex_);
+  return accessibleName_;
+}
+
 Rect HeadlessControl::Position() const {
   std::lock_guard lock(mutex_);
   return position_;

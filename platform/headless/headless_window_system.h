@@ -77,8 +77,10 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   FontMetrics QueryFontMetrics() const override;
   bool ConvertWorldToDevice(std::span<Point> points) const override;
   void SetPosition(const Rect& rect) override;
+  void SetAccessibleName(std::string_view name) override;
 
   Rect Position() const;
+  std::string AccessibleName() const;
   void SetFakeFont(const FakeFont& font);
 
  private:
@@ -86,6 +88,7 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   std::string text_;
   Rect position_;
   FakeFont font_;
+  std::string accessibleName_;
 };
 
 class HeadlessDialog final : public Dialog, public HeadlessPresentation {
