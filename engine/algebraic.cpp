@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/mathlib.h"
 
 namespace tabulex {
@@ -50,7 +50,7 @@ constexpr std::string_view PostfixKeys = "%),Ss";
 
 // Backspace outside a number: clears the operand, else takes back an open
 // parenthesis, else removes the pending operator (a function with its code).
-void OperandBackspace(Calculator& calc) {
+void OperandBackspace(CalcEngine& calc) {
   CalcState& s = calc.State();
   StackEntry& acc = s.stack[0];
   if (s.operandReady) {
@@ -74,20 +74,20 @@ void OperandBackspace(Calculator& calc) {
 }  // namespace
 
 uint32_t Precedence(uint8_t key, int functionCode) {
-  if (key == FunctionPrefix && functionCode == NegateFunctionCode) return NegatePrecedence;
+  if (key == FunctionPrefix && functionCode == FunctionNegate) return NegatePrecedence;
   for (const KeyPrecedence& entry : PrecedenceTable)
     if (entry.key == key) return entry.precedence;
   return NotAnOperator;
 }
 
-uint32_t Calculator::TopPrecedence() const {
+uint32_t CalcEngine::TopPrecedence() const {
   const StackEntry& acc = state_.stack[0];
   if (acc.openParens > 0) return 0;
   int code = acc.op == FunctionPrefix ? RoundToInteger(state_.stack[1].value.re) : -1;
   return Precedence(acc.op, code);
 }
 
-void Calculator::AlgebraicStep(uint8_t& c) {
+void CalcEngine::AlgebraicStep(uint8_t& c) {
   OperandPhase(c);
   if (c == OptionPrefix || c == KeyEsc) return;  // RunKeys handles these
   state_.operandReady = true;                    // whatever the accumulator holds is the operand
@@ -101,7 +101,7 @@ void Calculator::AlgebraicStep(uint8_t& c) {
   c = NextKey();
 }
 
-void Calculator::OperandPhase(uint8_t& c) {
+void CalcEngine::OperandPhase(uint8_t& c) {
   CalcState& s = state_;
   for (;;) {
     const bool digit = IsDigit(c);
@@ -134,7 +134,7 @@ void Calculator::OperandPhase(uint8_t& c) {
     if (c == ' ') {
       // ignored
     } else if (c == '~') {
-      acc.value = {static_cast<double>(ComplementFunctionCode), 0.0};
+      acc.value = {static_cast<double>(FunctionComplement), 0.0};
       PushOperator(FunctionPrefix);
     } else if (IsOneOf(c, PostfixKeys)) {
       PostfixKey(c);
@@ -155,7 +155,7 @@ void Calculator::OperandPhase(uint8_t& c) {
   }
 }
 
-void Calculator::PostfixKey(uint8_t c) {
+void CalcEngine::PostfixKey(uint8_t c) {
   StackEntry& acc = state_.stack[0];
   switch (c) {
     case '%': Percent(); break;

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/mathlib.h"
 
 namespace tabulex {
@@ -60,7 +60,7 @@ bool IsSeparator(int c) { return c == ',' || c == '<'; }
 
 class NumberEntry {
  public:
-  NumberEntry(Calculator& calc, uint8_t first)
+  NumberEntry(CalcEngine& calc, uint8_t first)
       : calc_(calc), state_(calc.State()), text_(1, static_cast<char>(first)) {}
 
   void Run() {
@@ -271,7 +271,7 @@ class NumberEntry {
     return ok;
   }
 
-  Calculator& calc_;
+  CalcEngine& calc_;
   CalcState& state_;
   std::string text_;  // the keys read, at most TypedTextLimit of them
   bool full_ = false;
@@ -286,22 +286,22 @@ class NumberEntry {
 
 }  // namespace
 
-void Calculator::EnterNumber(uint8_t c) { NumberEntry(*this, c).Run(); }
+void CalcEngine::EnterNumber(uint8_t c) { NumberEntry(*this, c).Run(); }
 
-int Calculator::ReadRegisterDigit() {
+int CalcEngine::ReadRegisterDigit() {
   const uint8_t k = NextKey();
   if (k >= '0' && k <= '9') return k - '0';
   UngetKey(k);
   return 0;
 }
 
-void Calculator::StoreMemory() {
+void CalcEngine::StoreMemory() {
   const int k = ReadRegisterDigit();
   state_.memory[k] = {state_.stack[0].value, state_.stack[0].polar};
   ShowMemoryLine(k);
 }
 
-void Calculator::RecallMemory() {
+void CalcEngine::RecallMemory() {
   const int k = ReadRegisterDigit();
   state_.stack[0].value = state_.memory[k].value;
   state_.stack[0].polar = state_.memory[k].polar;
@@ -309,7 +309,7 @@ void Calculator::RecallMemory() {
   ShowStackLine(0);
 }
 
-void Calculator::PiKey() {
+void CalcEngine::PiKey() {
   state_.stack[0].value = {Pi, 0.0};
   state_.operandReady = true;
   ShowStackLine(0);

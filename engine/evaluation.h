@@ -10,17 +10,17 @@
 
 namespace tabulex {
 
-class Calculator;
+class CalcEngine;
 
 // Runs compute under RunGuarded. Returns false when it raised MathError, after
 // sounding three error beeps; MathError never leaves this function.
-bool EvaluateGuarded(Calculator& calc, const std::function<void()>& compute);
+bool EvaluateGuarded(CalcEngine& calc, const std::function<void()>& compute);
 
 // Replaces value by the one-value function `code` (0..17) of it, in the
 // calculator's field and angle unit. Returns false after a math error (three
 // beeps given; value is then unspecified). Swap exchanges values instead of
 // calculating, so it runs outside the guard: the redisplay it does must never
 // count as a failed calculation.
-bool ApplyFunctionGuarded(Calculator& calc, int code, ComplexValue& value);
+bool ApplyFunctionGuarded(CalcEngine& calc, int code, ComplexValue& value);
 
 }  // namespace tabulex

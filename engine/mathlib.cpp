@@ -53,7 +53,7 @@ ComplexValue Swap(ComplexValue value, bool complexField,
 ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool degrees,
                            const std::function<ComplexValue()>& swapValues) {
   if (code < 0 || code >= FunctionCount) throw std::out_of_range("function code");
-  if (code == SwapFunctionCode) return Swap(value, complexField, swapValues);
+  if (code == FunctionSwap) return Swap(value, complexField, swapValues);
   const FunctionEntry& entry = FunctionTable[code];
   return mathguard::Guarded([&] {
     ComplexValue argument = value;

@@ -20,6 +20,7 @@
 #include <exception>
 #include <functional>
 
+#include "engine/key_codes.h"
 #include "engine/value.h"
 
 namespace tabulex {
@@ -36,11 +37,6 @@ void RunGuarded(const std::function<void()>& f);
 
 enum AngleKind : uint8_t { AngleNone = 0, AngleArgument = 1, AngleResult = 2 };
 
-constexpr int FunctionCount = 18;
-constexpr int SwapFunctionCode = 17;
-constexpr int NegateFunctionCode = 0;
-constexpr int ComplementFunctionCode = 14;
-
 struct FunctionEntry {
   char name[6];                           // exactly 5 characters, blank-padded
   char symbol;                            // '-' negate, '~' complement, ' ' otherwise
@@ -49,9 +45,6 @@ struct FunctionEntry {
   AngleKind angle;
 };
 extern const std::array<FunctionEntry, FunctionCount> FunctionTable;
-
-constexpr int PairFunctionCount = 3;
-enum PairFunctionCode : int { PairXor = 0, PairPolar = 1, PairRect = 2 };
 
 struct PairFunctionEntry {
   char name[6];  // "xor  ", "polar", "rect "

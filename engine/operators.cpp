@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/evaluation.h"
 #include "engine/mathlib.h"
 
@@ -88,7 +88,7 @@ Reduction Separator(CalcState& s, ComplexValue a, ComplexValue b) {
 
 // Every operation except the one-value functions: a is the left operand
 // (entry 1), b the right one (the accumulator).
-Reduction Combine(Calculator& calc, uint8_t op, ComplexValue a, ComplexValue b) {
+Reduction Combine(CalcEngine& calc, uint8_t op, ComplexValue a, ComplexValue b) {
   CalcState& s = calc.State();
   Reduction out;
   switch (op) {
@@ -125,7 +125,7 @@ Reduction Combine(Calculator& calc, uint8_t op, ComplexValue a, ComplexValue b) 
 
 }  // namespace
 
-bool EvaluateGuarded(Calculator& calc, const std::function<void()>& compute) {
+bool EvaluateGuarded(CalcEngine& calc, const std::function<void()>& compute) {
   try {
     RunGuarded(compute);
     return true;
@@ -135,10 +135,10 @@ bool EvaluateGuarded(Calculator& calc, const std::function<void()>& compute) {
   }
 }
 
-bool ApplyFunctionGuarded(Calculator& calc, int code, ComplexValue& value) {
+bool ApplyFunctionGuarded(CalcEngine& calc, int code, ComplexValue& value) {
   const CalcState& s = calc.State();
   auto swap = [&calc] { return calc.SwapValues(); };
-  if (code == SwapFunctionCode) {
+  if (code == FunctionSwap) {
     value = ApplyFunction(code, value, s.complex, s.degrees, swap);
     return true;
   }
@@ -146,7 +146,7 @@ bool ApplyFunctionGuarded(Calculator& calc, int code, ComplexValue& value) {
                          [&] { value = ApplyFunction(code, value, s.complex, s.degrees, swap); });
 }
 
-void Calculator::Reduce() {
+void CalcEngine::Reduce() {
   CalcState& s = state_;
   // Only in RPN mode, for an operator on the only value: the empty entry
   // below becomes the bottom, and its value 0 is the left operand.
@@ -184,7 +184,7 @@ void Calculator::Reduce() {
   PopEntry();
 }
 
-void Calculator::Percent() {
+void CalcEngine::Percent() {
   CalcState& s = state_;
   const ComplexValue x = s.stack[0].value;
   const ComplexValue y = s.stack[1].op != OpUnused ? s.stack[1].value : ComplexValue{};
@@ -200,7 +200,7 @@ void Calculator::Percent() {
   s.stack[0].value = ok ? r : ComplexValue{};
 }
 
-double Calculator::RealDivide(double a, double b) {
+double CalcEngine::RealDivide(double a, double b) {
   if (b == 0.0) {  // either sign
     ErrorBeep();
     return 0.0;
@@ -208,7 +208,7 @@ double Calculator::RealDivide(double a, double b) {
   return a / b;
 }
 
-ComplexValue Calculator::ComplexDivide(ComplexValue a, ComplexValue b) {
+ComplexValue CalcEngine::ComplexDivide(ComplexValue a, ComplexValue b) {
   if (b.re == 0.0 && b.im == 0.0) {
     ErrorBeep();
     return {};

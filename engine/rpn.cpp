@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/evaluation.h"
 #include "engine/mathlib.h"
 
@@ -20,7 +20,7 @@ uint8_t ToUpper(uint8_t c) {
   return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
 }
 
-bool LiftsOperand(const Calculator& calc, uint8_t c) {
+bool LiftsOperand(const CalcEngine& calc, uint8_t c) {
   const uint8_t u = ToUpper(c);
   return calc.IsDigit(c) || c == KeyEnter || c == '.' || u == 'M' || u == 'P';
 }
@@ -28,7 +28,7 @@ bool LiftsOperand(const Calculator& calc, uint8_t c) {
 // With only one value on the stack, the empty entry below it (which counts 0)
 // becomes the bottom, so that a pair function has a second operand to write
 // instead of writing into an entry that is not in use.
-void ProvideEntryBelow(Calculator& calc) {
+void ProvideEntryBelow(CalcEngine& calc) {
   CalcState& s = calc.State();
   if (s.stack[1].op != OpUnused) return;
   s.stack[1].op = OpBottom;
@@ -38,7 +38,7 @@ void ProvideEntryBelow(Calculator& calc) {
 
 }  // namespace
 
-void Calculator::RpnStep(uint8_t& c) {
+void CalcEngine::RpnStep(uint8_t& c) {
   CalcState& s = state_;
   if (s.operandReady && LiftsOperand(*this, c)) PushOperator(OpStacked);
 
@@ -80,7 +80,7 @@ void Calculator::RpnStep(uint8_t& c) {
   } else if (c == '~') {
     // The complement is a finished operand; marked before it is shown.
     s.operandReady = true;
-    RpnApplyFunction(ComplementFunctionCode);
+    RpnApplyFunction(FunctionComplement);
   } else if (c == '%' || upper == 'S') {
     PostfixKey(c);
   } else {
@@ -89,18 +89,18 @@ void Calculator::RpnStep(uint8_t& c) {
   c = NextKey();
 }
 
-void Calculator::RpnApplyFunction(int code) {
+void CalcEngine::RpnApplyFunction(int code) {
   CalcState& s = state_;
   ComplexValue v = s.stack[0].value;
   if (!ApplyFunctionGuarded(*this, code, v)) v = {};
   s.stack[0].value = v;
   // The value swapped in is an operand like any other: left unfinished, the
   // next number would silently replace it.
-  if (code == SwapFunctionCode) s.operandReady = true;
+  if (code == FunctionSwap) s.operandReady = true;
   ShowStackLine(0);
 }
 
-void Calculator::RpnApplyPairFunction(int code) {
+void CalcEngine::RpnApplyPairFunction(int code) {
   CalcState& s = state_;
   if (s.complex && code != PairXor) {
     s.stack[0].polar = code == PairPolar;  // only the display form changes

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/format.h"
 #include "engine/mathlib.h"
 
@@ -33,7 +33,7 @@ int StoredCode(const StackEntry& entry, int count) {
 
 }  // namespace
 
-void Calculator::ShowStackLine(int i) {
+void CalcEngine::ShowStackLine(int i) {
   const auto& stack = state_.stack;
   const StackEntry& entry = stack[i];
   if (entry.op == OpUnused) {
@@ -66,7 +66,7 @@ void Calculator::ShowStackLine(int i) {
   display_.ShowLineValue(i, value);
 }
 
-void Calculator::ShowStack() {
+void CalcEngine::ShowStack() {
   for (int i = 0; i < ShownStackLines; ++i) ShowStackLine(i);
   if (state_.stack[1].op == OpUnused) {
     // Only the accumulator is in use: the free lines carry the hints.
@@ -75,14 +75,14 @@ void Calculator::ShowStack() {
   }
 }
 
-void Calculator::ShowMemoryLine(int k) {
+void CalcEngine::ShowMemoryLine(int k) {
   if (k >= ShownMemoryCount) return;
   const MemoryRegister& reg = state_.memory[k];
   display_.ShowMemory(
       k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
 }
 
-void Calculator::ShowAll() {
+void CalcEngine::ShowAll() {
   ShowStack();
   for (int k = 0; k < ShownMemoryCount; ++k) ShowMemoryLine(k);
 }

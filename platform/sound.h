@@ -9,6 +9,15 @@
 
 namespace tabulex::platform {
 
+// The program's two tones: the error beep, and the click of a key.
+struct Tone {
+  uint32_t hz;
+  uint32_t ms;
+  friend bool operator==(const Tone&, const Tone&) = default;
+};
+constexpr Tone ErrorBeepTone{60, 100};
+constexpr Tone KeyClickTone{5000, 2};
+
 class SoundDevice {
  public:
   virtual ~SoundDevice() = default;

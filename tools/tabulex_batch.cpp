@@ -34,11 +34,6 @@
 namespace tabulex {
 namespace {
 
-static_assert(platform::CountingSound::ErrorBeepHz == ErrorBeepHz &&
-              platform::CountingSound::ErrorBeepMs == ErrorBeepMs &&
-              platform::CountingSound::KeyClickHz == KeyClickHz &&
-              platform::CountingSound::KeyClickMs == KeyClickMs);
-
 constexpr int ExitOk = 0;
 constexpr int ExitBadInput = 2;
 
@@ -292,9 +287,6 @@ RunResult RunEngine(std::string_view source, std::string_view input) {
     if (a.kind == KeyAction::Put) {
       calc.PutKey(a.value);
     } else {
-      // The code a status click picks depends on the state, so the engine
-      // first takes everything put before it.
-      KeyBufferWaitIdle(calc.Keys());
       calc.ToggleStatus(a.value);
     }
   });

@@ -4,9 +4,9 @@
 namespace tabulex::platform {
 
 void CountingSound::Beep(uint32_t hz, uint32_t ms) {
-  if (hz == ErrorBeepHz && ms == ErrorBeepMs) {
+  if (Tone{hz, ms} == ErrorBeepTone) {
     errorBeeps_.fetch_add(1, std::memory_order_relaxed);
-  } else if (hz == KeyClickHz && ms == KeyClickMs) {
+  } else if (Tone{hz, ms} == KeyClickTone) {
     keyClicks_.fetch_add(1, std::memory_order_relaxed);
   } else {
     otherTones_.fetch_add(1, std::memory_order_relaxed);

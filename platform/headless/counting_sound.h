@@ -14,9 +14,6 @@ namespace tabulex::platform {
 
 class CountingSound final : public SoundDevice {
  public:
-  static constexpr uint32_t ErrorBeepHz = 60, ErrorBeepMs = 100;
-  static constexpr uint32_t KeyClickHz = 5000, KeyClickMs = 2;
-
   void Beep(uint32_t hz, uint32_t ms) override;
 
   uint64_t ErrorBeeps() const { return errorBeeps_.load(); }

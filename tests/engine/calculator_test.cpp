@@ -336,7 +336,6 @@ TEST_F(CalculatorTest, OwnerMayDestroyTheCalculatorOnceTold) {
   std::shared_future<void> destroyedSeen = destroyed->get_future().share();
   std::promise<void> told;
   auto* calc = new Calculator(display, sound, SettingsFile());
-  calc->State().keyClick = false;
   calc->StartCalcTask([&told, destroyedSeen] {
     told.set_value();
     destroyedSeen.wait_for(EngineWaitLimit);

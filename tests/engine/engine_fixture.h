@@ -49,9 +49,9 @@ class CountingSound : public platform::SoundDevice {
  public:
   std::atomic<int> errorBeeps{0}, clicks{0}, other{0};
   void Beep(uint32_t hz, uint32_t ms) override {
-    if (hz == ErrorBeepHz && ms == ErrorBeepMs)
+    if (platform::Tone{hz, ms} == platform::ErrorBeepTone)
       ++errorBeeps;
-    else if (hz == KeyClickHz && ms == KeyClickMs)
+    else if (platform::Tone{hz, ms} == platform::KeyClickTone)
       ++clicks;
     else
       ++other;
@@ -95,13 +95,7 @@ class EngineTest : public ::testing::Test {
       ADD_FAILURE() << "the engine did not end within the time limit";
       std::abort();
     }
-    finalState.base = calc.State().base;
-    finalState.rpn = calc.State().rpn;
-    finalState.complex = calc.State().complex;
-    finalState.degrees = calc.State().degrees;
-    finalState.stack = calc.State().stack;
-    finalState.memory = calc.State().memory;
-    finalState.operandReady = calc.State().operandReady;
+    finalState = calc.Snapshot();
   }
 
   // The text a line shows, without the blanks of its fixed-width field.
@@ -115,7 +109,7 @@ class EngineTest : public ::testing::Test {
 
   RecordingDisplay display;
   CountingSound sound;
-  CalcState finalState;
+  CalcSnapshot finalState;
   std::filesystem::path dir_;
 };
 

@@ -33,7 +33,7 @@ constexpr std::string_view CalculatorKeys =
 bool IsFinite(ComplexValue v) { return std::isfinite(v.re) && std::isfinite(v.im); }
 
 // The empty string when the state keeps every invariant, else what broke.
-std::string BrokenInvariant(const CalcState& s) {
+std::string BrokenInvariant(const CalcSnapshot& s) {
   int bottoms = 0, bottom = -1;
   for (int i = 0; i < StackSize; ++i) {
     if (s.stack[i].op == OpBottom) {
@@ -134,7 +134,7 @@ TEST_F(EngineRandomTest, StackInvariantsHoldAfterEveryKey) {
       recent += unit;
       if (recent.size() > 64) recent.erase(0, recent.size() - 64);
       session.Type(unit);
-      const std::string broken = BrokenInvariant(session.Calc().State());
+      const std::string broken = BrokenInvariant(session.Calc().Snapshot());
       if (!broken.empty()) {
         ADD_FAILURE() << broken << " after unit " << n << "; last keys:" << Hex(recent);
         break;

@@ -54,7 +54,7 @@ TEST(FunctionTableTest, NamesSymbolsAndAngleKinds) {
     EXPECT_STREQ(rows[code].name, entry.name) << code;
     EXPECT_EQ(rows[code].symbol, entry.symbol) << code;
     EXPECT_EQ(rows[code].angle, entry.angle) << code;
-    EXPECT_EQ(code != SwapFunctionCode, entry.real != nullptr && entry.complex != nullptr) << code;
+    EXPECT_EQ(code != FunctionSwap, entry.real != nullptr && entry.complex != nullptr) << code;
   }
   EXPECT_STREQ("xor  ", PairFunctionTable[PairXor].name);
   EXPECT_STREQ("polar", PairFunctionTable[PairPolar].name);
@@ -239,8 +239,8 @@ TEST(ApplyFunctionTest, SwapCallsTheEngineAndReturnsTheAccumulator) {
     ++calls;
     return ComplexValue{4, 5};
   };
-  EXPECT_EQ((ComplexValue{4, 5}), ApplyFunction(SwapFunctionCode, {1, 2}, true, true, swap));
-  EXPECT_EQ((ComplexValue{4, 0}), ApplyFunction(SwapFunctionCode, {1, 2}, false, true, swap));
+  EXPECT_EQ((ComplexValue{4, 5}), ApplyFunction(FunctionSwap, {1, 2}, true, true, swap));
+  EXPECT_EQ((ComplexValue{4, 0}), ApplyFunction(FunctionSwap, {1, 2}, false, true, swap));
   EXPECT_EQ(2, calls);
 }
 

@@ -60,8 +60,7 @@ class Session {
 
  private:
   void Idle() {
-    KeyBuffer keys = calc_.Keys();
-    WithinLimit([keys] { KeyBufferWaitIdle(keys); }, "the engine's work on the keys");
+    WithinLimit([this] { calc_.WaitUntilIdle(); }, "the engine's work on the keys");
   }
 
   Calculator calc_;

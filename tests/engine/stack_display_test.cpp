@@ -86,7 +86,7 @@ TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
   EXPECT_EQ(display.memory[1].size(), 23u);
 
   session.Type(Option(5) + "2<1S2");
-  const MemoryRegister polar = session.Calc().State().memory[2];
+  const MemoryRegister polar = session.Calc().Snapshot().memory[2];
   ASSERT_TRUE(polar.polar);
   EXPECT_EQ(display.memory[2], FormatComplexText(polar.value, true, false, 10));
   session.Type(Option(9));

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The calculator engine's procedures: everything that runs in CalcTask. The
+// window and the tools do not call these; they use the Calculator
+// (engine/calculator.h), which owns an engine, starts its task and feeds it.
+//
+// The methods are grouped in files by job: calc_engine.cpp (state, key loop,
+// options, stack primitives, settings), entry.cpp (number entry, store,
+// recall, pi), algebraic.cpp, rpn.cpp, operators.cpp (Reduce, Percent,
+// division), stack_display.cpp (composition of the stack and memory lines).
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/calc_state.h"
+#include "engine/display.h"
+#include "engine/format_cache.h"
+#include "engine/key_codes.h"
+#include "engine/value.h"
+#include "platform/sound.h"
+#include "support/keybuffer.h"
+
+namespace tabulex {
+
+class CalcEngine {
+ public:
+  // Engine start-up: degree factors, cleared state, options and registers
+  // loaded from settingsFile (profile store), the 64-key buffer created.
+  CalcEngine(Display& display, platform::SoundDevice& sound,
+             std::string settingsFile = DefaultSettingsFile);
+  ~CalcEngine();
+  CalcEngine(const CalcEngine&) = delete;
+  CalcEngine& operator=(const CalcEngine&) = delete;
+
+  // --- CalcTask: state, key loop, options (calculator.cpp) ---------------
+  // The whole life of CalcTask after start-up: shows the state, runs the
+  // keys until Esc, then calls afterLastKey (the feeder's stop) and saves the
+  // options.
+  void CalcTaskMain(const std::function<void()>& afterLastKey = {});
+  // The option code that a click on status field 1..4 queues, from the
+  // options as CalcTask last set them; 0 for another index. Safe from any
+  // thread.
+  uint8_t StatusToggleCode(int index) const;
+  void RunKeys();
+  void ClearState();
+  void LoadOptions();
+  void SaveOptions();
+  void SetOption(uint8_t code);
+  void SetBase(uint32_t b);
+  void SetMode(bool rpn);
+  void SetField(bool complex);
+  void SetAngle(bool degrees);
+  void PushOperator(uint8_t op);
+  void PopEntry();
+  // RPN: exchanges entries 0 and 1 (a single value is exchanged with a new
+  // bottom entry of 0); algebraic: entry 0 and M0. Returns the new value of
+  // entry 0.
+  ComplexValue SwapValues();
+  void ErrorBeep();
+  void KeyClick();
+  bool IsDigit(uint8_t c) const;  // upper-case form in digitSet
+  uint8_t NextKey();              // KeyBufferGet on the engine's buffer
+  void UngetKey(uint8_t c);       // KeyBufferUnget
+
+  // --- number entry and operand keys (entry.cpp) -------------------------
+  void EnterNumber(uint8_t c);
+  int ReadRegisterDigit();
+  void StoreMemory();
+  void RecallMemory();
+  void PiKey();
+
+  // --- algebraic mode (algebraic.cpp) ------------------------------------
+  void AlgebraicStep(uint8_t& c);
+  void OperandPhase(uint8_t& c);
+  void PostfixKey(uint8_t c);
+  uint32_t TopPrecedence() const;
+
+  // --- RPN mode (rpn.cpp) ------------------------------------------------
+  void RpnStep(uint8_t& c);
+  void RpnApplyFunction(int code);
+  void RpnApplyPairFunction(int code);
+
+  // --- operators and evaluation errors (operators.cpp) -------------------
+  void Reduce();
+  void Percent();
+  double RealDivide(double a, double b);
+  ComplexValue ComplexDivide(ComplexValue a, ComplexValue b);
+
+  // --- stack and memory display (stack_display.cpp) ----------------------
+  void ShowStackLine(int i);
+  void ShowStack();
+  void ShowMemoryLine(int k);
+  void ShowAll();
+
+  CalcState& State() { return state_; }
+  const CalcState& State() const { return state_; }
+  KeyBuffer Keys() const { return keys_; }
+  Display& Screen() { return display_; }
+
+ private:
+  CalcState state_;
+  Display& display_;
+  platform::SoundDevice& sound_;
+  std::string settingsFile_;
+  KeyBuffer keys_ = nullptr;
+  FormatCache formatted_;
+
+  // The options as CalcTask last set them (base, rpn, complex, degrees),
+  // published for ToggleStatus, which runs in the window thread and so must
+  // not read CalcState while CalcTask may be writing it.
+  std::atomic<uint32_t> statusSnapshot_{0};
+  void PublishStatus();
+};
+
+// Precedence of a key or pending operator; 0xFF: not an operator. For "v"
+// the function code decides (negate binds tighter), so it is passed along.
+uint32_t Precedence(uint8_t key, int functionCode = -1);
+
+}  // namespace tabulex

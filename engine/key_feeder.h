@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// KeyFeeder: the calculator's own queue of keys and status clicks, and the
+// task that moves them into the key buffer, so that the window thread never
+// waits for the engine.
+//
+// The window thread must never wait for CalcTask, because CalcTask waits for
+// the window thread to carry out its display updates. PutKey and ToggleStatus
+// therefore only append to an unbounded first-in-first-out queue and return
+// at once; the feeder task puts the keys into the buffer in order as room
+// appears, never taking the last free slot (the engine puts a key back after
+// every number, and a full buffer would drop one).
+//
+// A status click acts on the state that the keys before it leave: the feeder
+// asks for its option code only when the engine has taken and worked through
+// every earlier key. Two quick clicks on the base field so advance it two
+// steps.
+//
+// The end: CalcTask calls Stop after its last key. From then on PutKey and
+// ToggleStatus do nothing, and Stop takes whatever is still in the buffer
+// until the feeder has seen the end, so that a feeder waiting for room or for
+// the engine's idleness gets on and ends.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "support/keybuffer.h"
+
+namespace tabulex {
+
+class KeyFeeder {
+ public:
+  // statusCode(index): the option code of a click on status field 1..4, or 0
+  // for none; asked when the engine is idle. afterKey runs in the feeder task
+  // after each key it has put (the key click).
+  KeyFeeder(KeyBuffer keys, std::function<uint8_t(int)> statusCode, std::function<void()> afterKey);
+  // Waits for a started feeder task to have ended; Stop must have run.
+  ~KeyFeeder();
+  KeyFeeder(const KeyFeeder&) = delete;
+  KeyFeeder& operator=(const KeyFeeder&) = delete;
+
+  // Starts the feeder task. False when no task can be registered; throws
+  // std::system_error when no thread can be made.
+  bool Start();
+
+  // Both return at once, from any one thread (the window thread).
+  void PutKey(uint8_t code);
+  void ToggleStatus(int index);
+
+  // CalcTask, after its last key (or the starter, when CalcTask could not be
+  // started): ends the feeding. The caller must be a task, and the buffer's
+  // only consumer.
+  void Stop();
+
+  // Waits until every key and click given so far has been put and the engine
+  // has done all it can with them. Not after an Esc: an ended engine is
+  // never idle again. For tests and tools.
+  void WaitUntilIdle();
+
+ private:
+  struct Event {
+    bool statusClick;
+    uint8_t value;  // key code, or status index
+  };
+
+  void Run();
+  void Feed(const Event& event);
+  bool Ended();
+
+  KeyBuffer keys_;
+  std::function<uint8_t(int)> statusCode_;
+  std::function<void()> afterKey_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Event> queue_;
+  size_t inFlight_ = 0;  // events taken from the queue and not yet put
+  bool started_ = false;
+  std::atomic<bool> ended_{false};  // Stop has begun: nothing more is fed (set under mutex_)
+  bool sleeping_ = false;           // the feeder waits for the queue
+  bool finished_ = false;           // the feeder has seen the end and puts no more keys
+  bool exited_ = false;             // the feeder task has left this object for good
+};
+
+}  // namespace tabulex
