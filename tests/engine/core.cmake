@@ -8,3 +8,9 @@ tabulex_add_test(engine_core_test
     ${CMAKE_CURRENT_SOURCE_DIR}/stack_display_test.cpp
   LIBS tabulex_engine
   LABELS unit concurrency)
+
+# Its own binary: it fills the task registry.
+tabulex_add_test(engine_no_task_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/feeder_test.cpp
+  LIBS tabulex_engine
+  LABELS unit concurrency)

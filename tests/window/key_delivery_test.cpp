@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keys from a window thread that carries out the display updates: a whole
+// dropped text goes in without the window thread ever waiting for the engine,
+// status clicks act on the state the keys before them leave, and nothing
+// waits once the engine has ended.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "engine/calculator.h"
+#include "platform/headless/counting_sound.h"
+#include "platform/headless/headless_window_system.h"
+#include "support/tasks.h"
+#include "window/panes.h"
+#include "window/resources/main_dialog.h"
+
+namespace tabulex {
+namespace {
+
+constexpr std::chrono::seconds Limit{60};
+
+// Runs f on a thread of its own; a hang stops the binary, since the threads
+// involved still use the test's objects.
+template <typename F>
+void WithinLimit(F f, const char* what) {
+  auto result = std::async(std::launch::async, f);
+  if (result.wait_for(Limit) != std::future_status::ready) {
+    ADD_FAILURE() << what << " did not finish within the time limit";
+    std::abort();
+  }
+}
+
+std::string Trimmed(std::string s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The calculator on the headless window system with a real window thread of
+// its own: every display operation is handed to that thread and waited for,
+// as on the Qt platform.
+class KeyDeliveryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StartTaskControl();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tabulex-keys-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+    windowSystem_.StartWindowThread();
+    windowSystem_.RunOnWindowThread([this] { ASSERT_TRUE(display_.BindPanes(*dialog_)); });
+    calc_ = std::make_unique<Calculator>(display_, sound_, (dir_ / "Tabulex.INI").string());
+    calc_->StartCalcTask([this] { ended_.set_value(); });
+  }
+  void TearDown() override {
+    if (!endSeen_) End();
+    calc_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  // On the window thread, as the window's handlers run.
+  void OnWindowThread(const std::function<void()>& fn) {
+    WithinLimit([&] { windowSystem_.RunOnWindowThread(fn); }, "the window thread");
+  }
+  void End() {
+    OnWindowThread([this] { calc_->PutKey(KeyEsc); });
+    auto ended = ended_.get_future();
+    WithinLimit([&] { ended.wait(); }, "the engine's end");
+    endSeen_ = true;
+  }
+  std::string Accumulator() const { return Trimmed(dialog_->Find(110)->Text()); }
+
+  std::filesystem::path dir_;
+  platform::HeadlessWindowSystem windowSystem_;
+  std::unique_ptr<platform::HeadlessDialog> dialog_ =
+      windowSystem_.CreateHeadlessDialog(resources::MainDialog);
+  PaneDisplay display_{windowSystem_};
+  platform::CountingSound sound_;
+  std::unique_ptr<Calculator> calc_;
+  std::promise<void> ended_;
+  bool endSeen_ = false;
+};
+
+// 256 keys put from the window thread in one go, four times the key buffer:
+// the window thread returns at once and goes on answering the engine's
+// display updates. The result depends on every key, once and in order.
+TEST_F(KeyDeliveryTest, DroppedTextDoesNotStallTheWindowThread) {
+  std::string text;
+  long expected = 0;
+  for (int i = 0; text.size() < 250; ++i) {
+    const int n = 10 + (i * 37) % 90;  // two digits
+    const char sign = i == 0 ? '+' : (i % 3 == 0 ? '-' : '+');
+    if (i > 0) text += sign;
+    text += std::to_string(n);
+    expected += sign == '-' ? -n : n;
+  }
+  text += '=';
+  while (text.size() < 256) text.insert(text.begin(), '0');  // leading zeros change nothing
+  ASSERT_EQ(text.size(), 256u);
+
+  OnWindowThread([&] {
+    for (char c : text) calc_->PutKey(static_cast<uint8_t>(c));
+  });
+  // The window thread answers while the engine works through the keys.
+  for (int i = 0; i < 20; ++i) OnWindowThread([] {});
+  WithinLimit([&] { calc_->WaitUntilIdle(); }, "the engine's work on the keys");
+
+  EXPECT_EQ(Accumulator(), std::to_string(expected));
+  EXPECT_EQ(sound_.ErrorBeeps(), 0u);
+  EXPECT_EQ(sound_.KeyClicks(), 256u);
+  EXPECT_GT(windowSystem_.HandedOver(), 256u);  // the updates went through the window thread
+}
+
+TEST_F(KeyDeliveryTest, NothingWaitsOnceTheEngineHasEnded) {
+  End();
+  OnWindowThread([&] {
+    for (int i = 0; i < 1000; ++i) calc_->PutKey('1');
+    for (int i = 0; i < 10; ++i) calc_->ToggleStatus(1 + i % 4);
+  });
+  EXPECT_EQ(calc_->Snapshot().base, 10u);
+  EXPECT_EQ(sound_.KeyClicks(), 1u);  // the Esc only
+}
+
+// The clicks come before the engine has worked on the option command: each
+// one still takes the base one step on from what it finds.
+TEST_F(KeyDeliveryTest, QuickStatusClicksFollowTheKeysBeforeThem) {
+  OnWindowThread([&] {
+    calc_->PutKey(OptionPrefix);
+    calc_->PutKey(OptionOctal);
+    calc_->ToggleStatus(2);
+    calc_->ToggleStatus(2);
+  });
+  WithinLimit([&] { calc_->WaitUntilIdle(); }, "the engine's work on the keys");
+  EXPECT_EQ(calc_->Snapshot().base, 16u);  // octal, then decimal, then hexadecimal
+  EXPECT_EQ(Trimmed(dialog_->Find(142)->Text()), "Hex");
+}
+
+}  // namespace
+}  // namespace tabulex
