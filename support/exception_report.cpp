@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/exception_report.h"
 
+#include "support/version.h"
+
 #include "platform/module.h"
 
 namespace tabulex {
@@ -28,7 +30,7 @@ void ExceptionReporter::Load(const std::string& library) {
 bool ExceptionReporter::Hook(ExceptionRegistration& registration) {
   InstallRoutine install = install_.load();
   if (!install) return false;
-  if (install(&registration, ExceptionReportOptions, ExceptionReportBanner) == 0) return true;
+  if (install(&registration, ExceptionReportOptions, VersionBanner.data()) == 0) return true;
   install_.store(nullptr);  // refused: no later task tries again
   return false;
 }

@@ -25,7 +25,6 @@ constexpr const char* ExceptionReportLibrary = "libexceptq.so";
 constexpr const char* ExceptionReportInstall = "InstallExceptq";
 constexpr const char* ExceptionReportUninstall = "UninstallExceptq";
 constexpr const char* ExceptionReportOptions = "I";
-constexpr const char* ExceptionReportBanner = "Tabulex 0.1";
 
 // Room for whatever the reporter keeps per task.
 struct ExceptionRegistration {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "window/error_box.h"
+
 namespace tabulex {
 
 // --- status texts ----------------------------------------------------------
@@ -28,6 +30,23 @@ std::string_view FieldText(bool complex) { return complex ? "Cx" : "Real"; }
 
 std::string_view AngleText(bool degrees) { return degrees ? "deg" : "rad"; }
 
+// --- accessible names --------------------------------------------------------
+
+std::string PaneAccessibleName(ControlId id) {
+  static constexpr std::array<std::string_view, 4> StatusNames{"Mode", "Base", "Field", "Angle"};
+  for (size_t i = 0; i < StatusIds.size(); ++i) {
+    if (StatusIds[i] == id) return std::string(StatusNames[i]);
+  }
+  for (size_t pair = 0; pair < FirstMemoryPair + 4; ++pair) {
+    const bool label = PanePairs[pair].label == id;
+    if (!label && PanePairs[pair].value != id) continue;
+    std::string name = pair < FirstMemoryPair ? "Line " + std::to_string(pair)
+                                              : "M" + std::to_string(pair - FirstMemoryPair);
+    return label ? name + " label" : name;
+  }
+  return "";
+}
+
 // --- binding and the display operations ------------------------------------
 
 namespace {
@@ -48,6 +67,15 @@ bool PaneDisplay::BindPanes(platform::Dialog& dialog) {
     all = all && panes_.labels[i] != nullptr && panes_.values[i] != nullptr;
   }
   return all;
+}
+
+void PaneDisplay::NamePanes() {
+  for (size_t i = 0; i < PanePairs.size(); ++i) {
+    if (panes_.labels[i] != nullptr)
+      panes_.labels[i]->SetAccessibleName(PaneAccessibleName(PanePairs[i].label));
+    if (panes_.values[i] != nullptr)
+      panes_.values[i]->SetAccessibleName(PaneAccessibleName(PanePairs[i].value));
+  }
 }
 
 void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
@@ -119,8 +147,8 @@ void PaneDisplay::LayoutOnWindowThread() {
       m.h = points[0].y;
       m.ext = points[1].y;
     } else {
-      windowSystem_.ShowMessageBox(panes_.dialog, "GpiConvert failed",
-                                   platform::MessageBoxKind::Plain);
+      ErrorBox(windowSystem_, panes_.dialog, "GpiConvert failed", platform::MessageBoxKind::Plain,
+               false);
     }
   }
 

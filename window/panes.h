@@ -67,6 +67,12 @@ std::string BaseText(uint32_t base);       // "Bin" "Oct" "Dec" "Hex", else the 
 std::string_view FieldText(bool complex);  // "Cx" / "Real"
 std::string_view AngleText(bool degrees);  // "deg" / "rad"
 
+// What assistive technology calls each control: "Line 0" .. "Line 4",
+// "M0" .. "M3", "Mode", "Base", "Field", "Angle" for the values and status
+// fields, and "Line 0 label" .. "M3 label" for the labels; empty for an id
+// that is no pane control.
+std::string PaneAccessibleName(ControlId id);
+
 // The dialog and its pane controls as BindPanes found them (null where the
 // dialog has no such control).
 struct PaneControls {
@@ -88,6 +94,8 @@ class PaneDisplay final : public Display {
   // before every other call, on the window thread. False when a control is
   // missing (operations on it then do nothing).
   bool BindPanes(platform::Dialog& dialog);
+  // Gives every bound control its accessible name. Window thread.
+  void NamePanes();
 
   void ShowLineValue(int line, std::string_view text) override;
   void ShowLineLabel(int line, std::string_view text) override;

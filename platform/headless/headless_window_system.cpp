@@ -290,8 +290,12 @@ void HeadlessWindowSystem::StartWindowThread() {
   ownThread_ = std::thread([this] { RunLoop(); });
   // Wait until the thread has taken its role, so that what follows is
   // handed to it.
+  WaitForWindowThread(std::chrono::seconds(10));
+}
+
+bool HeadlessWindowSystem::WaitForWindowThread(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, std::chrono::seconds(10), [&] { return windowThread_.has_value(); });
+  return changed_.wait_for(lock, limit, [&] { return windowThread_.has_value(); });
 }
 
 std::vector<RecordedMessageBox> HeadlessWindowSystem::MessageBoxes() const {

@@ -14,6 +14,7 @@
 // One mutex per dialog guards its controls, so that a test may read texts and
 // positions from any thread while the window thread changes them.
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -171,6 +172,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   // joins it.
   void StartWindowThread();
   bool OnWindowThread() const;
+  // Waits until some thread runs the loop; false when the limit passed first.
+  bool WaitForWindowThread(std::chrono::milliseconds limit);
 
   void SetScreens(std::vector<Rect> screens);
   std::vector<RecordedMessageBox> MessageBoxes() const;

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's rules on the headless window system, with the real
+// engine behind them: typed characters, menu commands, Ctrl and button 2,
+// status clicks, F1, the closing handshake, and the key queue.
+
+#include <gtest/gtest.h>
+
+#include "engine/key_codes.h"
+#include "tests/window/window_fixture.h"
+#include "window/resources/popup_menu.h"
+
+namespace tabulex::windowtest {
+namespace {
+
+// --- the menu and the key-code table ---------------------------------------------
+
+// Every command of the popup menu puts the prefix and code of the command it
+// names, every command is in the menu once, and submenus send nothing.
+TEST(PopupMenu, EveryCommandOnceWithItsCodes) {
+  std::vector<platform::CommandId> ids;
+  const std::function<void(std::span<const platform::MenuItemTemplate>)> walk =
+      [&](std::span<const platform::MenuItemTemplate> items) {
+        for (const auto& item : items) {
+          using Kind = platform::MenuItemTemplate::Kind;
+          if (item.kind == Kind::Submenu) {
+            EXPECT_FALSE(KeysForMenuId(item.id)) << item.text;
+            walk(item.submenu);
+          } else if (item.kind == Kind::Command) {
+            ids.push_back(item.id);
+            EXPECT_NE(item.text.find('~'), std::string_view::npos) << item.text;
+          }
+        }
+      };
+  walk(resources::PopupMenu.items);
+  ASSERT_EQ(ids.size(), Commands.size());
+  for (const Command& c : Commands) {
+    const platform::CommandId id = MenuIdOf(c.kind, c.code);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << c.name;
+    const auto keys = KeysForMenuId(id);
+    ASSERT_TRUE(keys) << c.name;
+    EXPECT_EQ(keys->prefix, PrefixOf(c.kind)) << c.name;
+    EXPECT_EQ(keys->code, c.code) << c.name;
+  }
+}
+
+struct TypedCase {
+  const char* name;
+  uint32_t character;
+  std::optional<uint8_t> key;
+};
+
+class TypedCharacter : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedCharacter, BecomesItsKey) {
+  EXPECT_EQ(TypedKeyCode(GetParam().character), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, TypedCharacter,
+    ::testing::Values(TypedCase{"Digit", '7', '7'}, TypedCase{"LetterO", 'o', InvalidKey},
+                      TypedCase{"LetterV", 'v', InvalidKey}, TypedCase{"LetterW", 'w', InvalidKey},
+                      TypedCase{"UpperO", 'O', 'O'}, TypedCase{"Esc", 27, KeyEsc},
+                      TypedCase{"Latin1", 0xE9, 0xE9}, TypedCase{"Above255", 0x100, std::nullopt},
+                      TypedCase{"Euro", 0x20AC, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the window with the engine behind it ------------------------------------------
+
+TEST_F(MainWindowTest, TypedKeysReachTheEngine) {
+  Open();
+  Type("12*3=");
+  EXPECT_EQ(Text(110), "36");
+  Type("v");  // a typed command prefix is an invalid key: one beep, nothing else
+  EXPECT_EQ(sound_.ErrorBeeps(), 1u);
+  EXPECT_EQ(Text(110), "36");
+}
+
+TEST_F(MainWindowTest, MenuCommandsPutTheirCodes) {
+  Open();
+  OnWindowThread([this] { window_->OnMenuCommand(MenuIdOf(CommandKind::Function, FunctionSqrt)); });
+  Type("9=");
+  EXPECT_EQ(Text(110), "3");
+  OnWindowThread([this] { window_->OnMenuCommand(MenuIdOf(CommandKind::Option, OptionRpn)); });
+  OnWindowThread(
+      [this] { window_->OnMenuCommand(MenuIdOf(CommandKind::Option, OptionHexadecimal)); });
+  OnWindowThread([this] { window_->OnMenuCommand(7); });  // a submenu's id: nothing
+  Idle();
+  EXPECT_EQ(Text(141), "RPN");
+  EXPECT_EQ(Text(142), "Hex");
+  EXPECT_EQ(sound_.ErrorBeeps(), 0u);
+}
+
+TEST_F(MainWindowTest, CtrlAndButtonTwoPopTheMenuUpAtItsPlace) {
+  Open();
+  const std::function<void()> openers[] = {
+      [this] { window_->OnCtrlKey(); },
+      [this] { window_->OnButton2Down(platform::DialogBackground); },
+      [this] { window_->OnButton2Down(136); },  // M3's value: passed up from the pane
+  };
+  for (const auto& open : openers) {
+    OnWindowThread(open);
+    auto* menu = dynamic_cast<platform::HeadlessPopupMenu*>(window_->Menu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Template().id, resources::PopupMenuId);
+    EXPECT_EQ(menu->PoppedUpAt(), resources::PopupMenuPosition);
+  }
+}
+
+TEST_F(MainWindowTest, StatusClicksToggleOnlyOnStatusFields) {
+  Open();
+  OnWindowThread([this] {
+    window_->OnButton1Down(141);  // mode
+    window_->OnButton1Down(142);  // base: 10 -> 16
+    window_->OnButton1Down(142);  // base: 16 -> 2
+    window_->OnButton1Down(143);  // field
+    window_->OnButton1Down(144);  // angle
+    window_->OnButton1Down(110);  // the accumulator: nothing
+    window_->OnButton1Down(platform::DialogBackground);
+  });
+  Idle();
+  EXPECT_EQ(Text(141), "RPN");
+  EXPECT_EQ(Text(142), "Bin");
+  EXPECT_EQ(Text(143), "Cx");
+  EXPECT_EQ(Text(144), "deg");
+}
+
+TEST_F(MainWindowTest, EachF1OpensOneMoreQuickHelp) {
+  Open();
+  for (size_t n = 1; n <= 3; ++n) {
+    OnWindowThread([this] { window_->OnHelpKey(); });
+    EXPECT_EQ(windowSystem_.ModelessDialogs(), std::vector<uint32_t>(n, 500));
+  }
+}
+
+TEST_F(MainWindowTest, PanesCarryTheirAccessibleNames) {
+  Open();
+  const std::pair<ControlId, const char*> names[] = {
+      {110, "Line 0"}, {111, "Line 0 label"}, {118, "Line 4"}, {119, "Line 4 label"},
+      {130, "M0"},     {137, "M3 label"},     {141, "Mode"},   {142, "Base"},
+      {143, "Field"},  {144, "Angle"}};
+  for (const auto& [id, name] : names) EXPECT_EQ(Dialog().Find(id)->AccessibleName(), name) << id;
+}
+
+// Close puts Esc; the window stays until the engine has ended and saved, and
+// only then saves its place and goes.
+TEST_F(MainWindowTest, CloseWaitsForTheEngine) {
+  Open();
+  Type("S5");  // M5 := 0, so the file gets every register
+  OnWindowThread([this] {
+    window_->OnClose();
+    EXPECT_TRUE(Dialog().Shown());  // still there: the end comes from the engine
+  });
+  WithinLimit([this] { runner_.join(); }, "the closing handshake");
+  EXPECT_EQ(window_->Window(), nullptr);
+
+  IniHandle ini = IniOpen(SettingsFile(), false);
+  ASSERT_NE(ini, nullptr);
+  uint32_t size = 0;
+  EXPECT_TRUE(IniQuerySize(ini, "WindowPos", "MainFrame", size));
+  EXPECT_EQ(size, 8u);
+  char font[257] = {};
+  EXPECT_TRUE(IniQueryString(ini, "Font", "MainFrame", font, 256));
+  EXPECT_STREQ(font, "8.Helv");
+  EXPECT_TRUE(IniQuerySize(ini, "Memory", "5", size));
+  IniClose(ini);
+}
+
+// While the engine is held up (the window thread is busy and cannot carry
+// out its display updates), a burst of keys is queued whole; it reaches the
+// engine in order. What comes after the Esc is not fed.
+TEST_F(MainWindowTest, BurstWhileTheEngineIsHeldUpArrivesInOrder) {
+  Open();
+  std::string burst;
+  long expected = 0;
+  for (int i = 1; burst.size() < 297; ++i) {
+    const int n = i % 9 + 1;
+    burst += (i % 4 == 0 ? '-' : '+');
+    burst += static_cast<char>('0' + n);
+    expected += i % 4 == 0 ? -n : n;
+  }
+  burst += "=";
+  ASSERT_GE(burst.size(), 298u);
+  OnWindowThread([&] {
+    for (char c : burst) window_->OnCharacter(static_cast<uint8_t>(c));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the engine waits meanwhile
+  });
+  Idle();
+  EXPECT_EQ(Text(110), std::to_string(expected));
+
+  OnWindowThread([this] {
+    window_->OnClose();
+    window_->OnMenuCommand(MenuIdOf(CommandKind::Option, OptionRpn));
+    window_->OnCharacter('7');
+  });
+  WithinLimit([this] { runner_.join(); }, "the closing handshake");
+  IniHandle ini = IniOpen(SettingsFile(), false);
+  uint8_t rpn = 1;
+  EXPECT_TRUE(IniQueryData(ini, "Options", "RPN", &rpn, 1));
+  EXPECT_EQ(rpn, 0);  // the RPN command after the Esc never reached the engine
+  IniClose(ini);
+}
+
+}  // namespace
+}  // namespace tabulex::windowtest

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The main window on the headless window system, run as the program runs it:
+// a thread of its own is the window thread (MainWindow::Run), and the test
+// gives it input as the platform would, on that thread.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/calculator.h"
+#include "platform/headless/counting_sound.h"
+#include "platform/headless/headless_window_system.h"
+#include "settings/ini.h"
+#include "support/tasks.h"
+#include "window/main_window.h"
+#include "window/panes.h"
+
+namespace tabulex::windowtest {
+
+constexpr std::chrono::seconds Limit{60};
+
+// Runs f on a thread of its own; a hang stops the binary, since the threads
+// involved still use the test's objects.
+inline void WithinLimit(const std::function<void()>& f, const char* what) {
+  auto result = std::async(std::launch::async, f);
+  if (result.wait_for(Limit) != std::future_status::ready) {
+    ADD_FAILURE() << what << " did not finish within the time limit";
+    std::abort();
+  }
+}
+
+inline std::string Trimmed(std::string s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tabulex-window-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartTaskControl(); }
+  void TearDown() override {
+    if (runner_.joinable()) Close();
+  }
+
+  // Starts the window (and with it the calculator) on its own window thread.
+  void Open() {
+    calculator_ = std::make_unique<Calculator>(display_, sound_, SettingsFile());
+    window_ = std::make_unique<MainWindow>(windowSystem_, display_, *calculator_, SettingsFile());
+    runner_ = std::thread([this] { window_->Run(); });
+    ASSERT_TRUE(windowSystem_.WaitForWindowThread(Limit));
+  }
+  // Closes the window as the window manager does and waits for the handshake
+  // to end the window's life.
+  void Close() {
+    OnWindowThread([this] { window_->OnClose(); });
+    WithinLimit([this] { runner_.join(); }, "the closing handshake");
+  }
+  void OnWindowThread(const std::function<void()>& fn) {
+    WithinLimit([&] { windowSystem_.RunOnWindowThread(fn); }, "the window thread");
+  }
+  void Idle() {
+    WithinLimit([this] { calculator_->WaitUntilIdle(); }, "the engine's work");
+  }
+  void Type(std::string_view keys) {
+    OnWindowThread([&] {
+      for (char c : keys) window_->OnCharacter(static_cast<uint8_t>(c));
+    });
+    Idle();
+  }
+
+  platform::HeadlessDialog& Dialog() const {
+    return dynamic_cast<platform::HeadlessDialog&>(*window_->Window());
+  }
+  std::string Text(ControlId id) const { return Trimmed(Dialog().Find(id)->Text()); }
+  std::string SettingsFile() const { return dir_ / "Tabulex.INI"; }
+
+  ScratchDir dir_;
+  platform::HeadlessWindowSystem windowSystem_;
+  PaneDisplay display_{windowSystem_};
+  platform::CountingSound sound_;
+  std::unique_ptr<Calculator> calculator_;
+  std::unique_ptr<MainWindow> window_;
+  std::thread runner_;
+};
+
+}  // namespace tabulex::windowtest

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/app.h"
+
+#include "engine/calculator.h"
+#include "support/tasks.h"
+#include "window/main_window.h"
+#include "window/panes.h"
+
+namespace tabulex {
+
+int RunTabulex(platform::WindowSystem& windowSystem, platform::SoundDevice& sound,
+               const std::string& settingsFile) {
+  // Task control registers this thread as the main task and loads the
+  // optional crash reporter, before any task starts.
+  StartTaskControl();
+  // The display state (narrow values until the engine says otherwise), then
+  // the engine: cleared state, options and registers loaded, key buffer made.
+  PaneDisplay display(windowSystem);
+  Calculator calculator(display, sound, settingsFile);
+  MainWindow window(windowSystem, display, calculator, settingsFile);
+  window.Run();
+  return 0;
+}
+
+}  // namespace tabulex

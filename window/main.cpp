@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tabulex: the calculator's window.
+//
+// Without a window system to connect to (no display, or no platform plugin
+// that could open it), the program gives the error beep and ends with status
+// 1 before the toolkit could abort.
+
+#include <memory>
+
+#include "platform/process.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/sound.h"
+#include "window/app.h"
+#include "window/error_box.h"
+
+namespace {
+
+// The window system lives until main returns; an exit that comes another way
+// releases it in the exit routine.
+std::unique_ptr<tabulex::platform::WindowSystem> windowSystem;
+
+void ReleaseWindowSystem() { windowSystem.reset(); }
+
+constexpr int ExitNoWindowSystem = 1;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tabulex;
+  std::unique_ptr<platform::SoundDevice> sound = platform::OpenSystemSound();
+  windowSystem = platform::OpenQtWindowSystem(argc, argv);
+  if (!windowSystem) {
+    sound->Beep(platform::ErrorBeepTone.hz, platform::ErrorBeepTone.ms);
+    return ExitNoWindowSystem;
+  }
+  if (!platform::AddExitRoutine(&ReleaseWindowSystem)) {
+    ErrorBox(*windowSystem, nullptr, "Cannot load exit list", platform::MessageBoxKind::Error,
+             true);
+    return ExitNoWindowSystem;
+  }
+  const int status = RunTabulex(*windowSystem, *sound);
+  ReleaseWindowSystem();
+  return status;
+}

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/main_window.h"
+
+#include <algorithm>
+
+#include "engine/key_codes.h"
+#include "settings/window_placement.h"
+#include "window/resources/help_dialog.h"
+#include "window/resources/main_dialog.h"
+#include "window/resources/popup_menu.h"
+
+namespace tabulex {
+
+namespace {
+
+// The settings file of the window's placement is a profile, not a text INI file.
+constexpr bool PlacementInTextStore = false;
+
+}  // namespace
+
+MainWindow::MainWindow(platform::WindowSystem& windowSystem, PaneDisplay& display,
+                       Calculator& calculator, std::string settingsFile)
+    : windowSystem_(windowSystem),
+      display_(display),
+      calculator_(calculator),
+      settingsFile_(std::move(settingsFile)) {}
+
+MainWindow::~MainWindow() {
+  menu_.reset();
+  if (dialog_) dialog_->SetHandler(nullptr);
+}
+
+void MainWindow::Run() {
+  Initialise();
+  windowSystem_.RunLoop();
+  menu_.reset();
+  dialog_.reset();
+}
+
+void MainWindow::Initialise() {
+  dialog_ = windowSystem_.CreateDialog(resources::MainDialog);
+  const std::vector<platform::Rect> screens = windowSystem_.Screens();
+  RestoreWindowPlacement(*dialog_, screens, settingsFile_, MainWindowName, PlacementInTextStore);
+  display_.BindPanes(*dialog_);
+  display_.NamePanes();
+  display_.LayoutPanes();
+  dialog_->SetHandler(this);
+  calculator_.StartCalcTask([this] {
+    // From CalcTask, as its last word: the rest happens on the window thread.
+    windowSystem_.Post([this] { OnCalculatorDone(); });
+  });
+  dialog_->Show();
+}
+
+void MainWindow::OnCharacter(uint32_t code) {
+  if (const auto key = TypedKeyCode(code)) calculator_.PutKey(*key);
+}
+
+void MainWindow::OnCtrlKey() { ShowPopupMenu(); }
+
+void MainWindow::OnHelpKey() { windowSystem_.ShowModelessDialog(resources::HelpDialog); }
+
+void MainWindow::OnButton1Down(platform::ControlId control) {
+  const auto* it = std::find(StatusIds.begin(), StatusIds.end(), control);
+  if (it != StatusIds.end()) calculator_.ToggleStatus(static_cast<int>(it - StatusIds.begin()) + 1);
+}
+
+void MainWindow::OnButton2Down(platform::ControlId) { ShowPopupMenu(); }
+
+void MainWindow::OnMenuCommand(platform::CommandId id) {
+  if (const auto keys = KeysForMenuId(id)) {
+    calculator_.PutKey(keys->prefix);
+    calculator_.PutKey(keys->code);
+  }
+}
+
+void MainWindow::OnClose() { calculator_.PutKey(KeyEsc); }
+
+void MainWindow::OnCalculatorDone() {
+  SaveWindowPlacement(*dialog_, settingsFile_, MainWindowName, PlacementInTextStore);
+  windowSystem_.Quit();
+}
+
+void MainWindow::ShowPopupMenu() {
+  menu_.reset();  // the menu of an earlier popup
+  menu_ = windowSystem_.LoadMenu(resources::PopupMenu, *dialog_);
+  if (menu_) menu_->Popup(resources::PopupMenuPosition);
+}
+
+}  // namespace tabulex
