@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The layers: no Qt header outside platform/qt, and no X11 or ALSA header
+# outside platform/. Prints each offending include and fails when there is one.
+set -euo pipefail
+top=${1:?usage: check_includes.sh SOURCE_DIR}
+cd "$top"
+status=0
+sources() { git ls-files -- '*.cpp' '*.h' '*.c' 2>/dev/null || find . -name '*.cpp' -o -name '*.h' -o -name '*.c'; }
+
+qt=$(sources | grep -v '^platform/qt/' | grep -v '^bench/startup/' |
+     xargs grep -n -E '^\s*#\s*include\s*[<"](Q[A-Za-z]|Qt[A-Za-z]*/)' 2>/dev/null || true)
+if [ -n "$qt" ]; then
+  echo "Qt headers outside platform/qt:"; echo "$qt"; status=1
+fi
+native=$(sources | grep -v '^platform/' | grep -v '^bench/startup/' |
+         xargs grep -n -E '^\s*#\s*include\s*<(X11/|alsa/)' 2>/dev/null || true)
+if [ -n "$native" ]; then
+  echo "X11 or ALSA headers outside platform/:"; echo "$native"; status=1
+fi
+exit $status
