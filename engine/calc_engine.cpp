@@ -13,6 +13,7 @@
 
 #include "engine/mathlib.h"
 #include "settings/ini.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -320,10 +321,7 @@ void CalcEngine::ErrorBeep() {
 }
 void CalcEngine::KeyClick() { sound_.Beep(platform::KeyClickTone.hz, platform::KeyClickTone.ms); }
 
-bool CalcEngine::IsDigit(uint8_t c) const {
-  const uint8_t upper = (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-  return state_.digitSet.test(upper);
-}
+bool CalcEngine::IsDigit(uint8_t c) const { return state_.digitSet.test(AsciiUpper(c)); }
 
 uint8_t CalcEngine::NextKey() { return KeyBufferGet(keys_); }
 void CalcEngine::UngetKey(uint8_t c) { KeyBufferUnget(keys_, c); }

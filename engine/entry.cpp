@@ -21,6 +21,7 @@
 
 #include "engine/calc_engine.h"
 #include "engine/mathlib.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -48,12 +49,6 @@ struct NumberPart {
   bool negative = false;
   bool exponentNegative = false;
 };
-
-int DigitValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
 
 bool IsExponentLetter(int c) { return c == 'E' || c == 'e' || c == 'G' || c == 'g'; }
 bool IsSeparator(int c) { return c == ',' || c == '<'; }
@@ -86,7 +81,7 @@ class NumberEntry {
     }
     if (IsSeparator(k) && !secondPart_) return StartSecondPart(k);
     if (calc_.IsDigit(k)) {
-      AddDigit(DigitValue(k));
+      AddDigit(*DigitValue(static_cast<char>(k)));
       return true;
     }
     if (IsExponentLetter(k)) {
@@ -109,7 +104,7 @@ class NumberEntry {
     return true;
   }
 
-  void AddDigit(int d) {
+  void AddDigit(uint32_t d) {
     const uint32_t base = state_.base;
     if (part_.exponentMode) {
       const uint64_t e = uint64_t{part_.exponent} * base + d;
@@ -133,7 +128,7 @@ class NumberEntry {
     }
   }
 
-  void RemoveDigit(int d) {
+  void RemoveDigit(uint32_t d) {
     const uint32_t base = state_.base;
     if (part_.exponentMode) {
       if (part_.lostExponentDigits > 0) {
@@ -189,7 +184,7 @@ class NumberEntry {
         part_.negative = false;
       }
     } else if (calc_.IsDigit(c)) {
-      RemoveDigit(DigitValue(c));
+      RemoveDigit(*DigitValue(static_cast<char>(c)));
     } else if (IsExponentLetter(c)) {
       part_.exponentMode = false;
     }

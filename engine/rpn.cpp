@@ -9,6 +9,7 @@
 #include "engine/calc_engine.h"
 #include "engine/evaluation.h"
 #include "engine/mathlib.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -16,12 +17,8 @@ namespace {
 
 constexpr std::string_view TwoOperandKeys = "&*+-/^|";
 
-uint8_t ToUpper(uint8_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 'a' + 'A') : c;
-}
-
 bool LiftsOperand(const CalcEngine& calc, uint8_t c) {
-  const uint8_t u = ToUpper(c);
+  const uint8_t u = AsciiUpper(c);
   return calc.IsDigit(c) || c == KeyEnter || c == '.' || u == 'M' || u == 'P';
 }
 
@@ -42,7 +39,7 @@ void CalcEngine::RpnStep(uint8_t& c) {
   CalcState& s = state_;
   if (s.operandReady && LiftsOperand(*this, c)) PushOperator(OpStacked);
 
-  const uint8_t upper = ToUpper(c);
+  const uint8_t upper = AsciiUpper(c);
   if (IsDigit(c) || c == '.') {
     EnterNumber(c);
   } else if (!s.operandReady && (c == '+' || c == '-')) {

@@ -3,6 +3,7 @@
 
 #include "settings/textini.h"
 #include "support/fileops.h"
+#include "support/text.h"
 
 // Both stores stand on the text store. The profile store differs only where a
 // platform profile would: it opens the file under its own name, only when it
@@ -19,8 +20,6 @@ struct IniRecord {
 };
 
 namespace {
-
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 IniHandle NewHandle(bool isText, TextIniFile* file) {
   return file == nullptr ? nullptr : new IniRecord{isText, file};

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "support/text.h"
+
 namespace tabulex {
 
 RawLineReader RawLinesOfFile(FileHandle handle) {
@@ -18,7 +20,7 @@ std::string_view IniLineReader::Next() {
     static constexpr char endMark[] = {EndOfFileMark};
     if (ended_) return std::string_view(endMark, 1);
     std::string_view line(buffer_, raw_(buffer_, IniLineCapacity));
-    line = line.substr(0, line.find('\0'));
+    line = UpToNul(line);
     const auto text = line.find_first_not_of(" \b");
     if (text == std::string_view::npos) continue;
     line.remove_prefix(text);

@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "support/text.h"
+
 namespace tabulex {
 
 namespace {
 
 constexpr char Blank = ' ';
 
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-// Digit values of both number forms: '0'-'9', then letters 10 to 35 without
-// regard to case ("(X)" takes letters up to Z, beyond its base).
-uint32_t DigitValue(char c) {
-  if (IsDecimalDigit(c)) return static_cast<uint32_t>(c - '0');
-  if (c >= 'a') return static_cast<uint32_t>(c - 'a' + 10);
-  return static_cast<uint32_t>(c - 'A' + 10);
-}
 
 size_t SkipBlanks(std::string_view text, size_t pos) {
   while (pos < text.size() && text[pos] == Blank) ++pos;
@@ -32,6 +25,7 @@ struct NumberListForm {
   uint32_t width;  // bytes per number
   uint32_t base;
   size_t start;  // the first digit
+  // "(X)" takes letters up to Z, beyond its base: a digit's value is 0 to 35.
   bool IsDigit(char c) const { return IsDecimalDigit(c) || (base == 16 && IsLetter(c)); }
 };
 
@@ -42,7 +36,7 @@ std::optional<NumberListForm> ReadPrefix(std::string_view text) {
   uint64_t width = 0;
   size_t pos = 1;
   for (; pos < text.size() && IsDecimalDigit(text[pos]); ++pos) {
-    width = std::min<uint64_t>(width * 10 + DigitValue(text[pos]), MaxNumberWidth + 1);
+    width = std::min<uint64_t>(width * 10 + *DigitValue(text[pos]), MaxNumberWidth + 1);
   }
   if (pos == text.size() || text[pos] != ')' || width > MaxNumberWidth) return std::nullopt;
   return NumberListForm{static_cast<uint32_t>(width), 10, pos + 1};
@@ -76,7 +70,7 @@ class NumberListDecoder {
     for (; pos < line.size(); ++pos) {
       const char c = line[pos];
       if (form_.IsDigit(c)) {
-        AddDigit(DigitValue(c));
+        AddDigit(*DigitValue(c));
         continue;
       }
       EndNumber();

@@ -6,6 +6,7 @@
 #include "settings/textini_lines.h"
 #include "settings/textini_reader.h"
 #include "support/fileops.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -23,8 +24,6 @@ struct TextIniFile {
 };
 
 namespace {
-
-std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
 
 TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName, FileHandle handle) {
   auto* file = new TextIniFile;

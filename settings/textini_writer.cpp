@@ -6,6 +6,7 @@
 
 #include "settings/textini_lines.h"
 #include "settings/textini_reader.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -31,13 +32,11 @@ struct WrittenForm {
 
 bool IsTextByte(char c) { return c >= 32 && c <= 126; }
 
-std::string_view CutAtNul(std::string_view value) { return value.substr(0, value.find('\0')); }
-
 // The strings of a list value: the runs between NULs, up to an empty one.
 std::vector<std::string_view> ListStrings(std::string_view value) {
   std::vector<std::string_view> strings;
   while (!value.empty()) {
-    const std::string_view run = CutAtNul(value);
+    const std::string_view run = UpToNul(value);
     if (run.empty()) break;
     strings.push_back(run);
     value.remove_prefix(std::min(value.size(), run.size() + 1));
@@ -149,7 +148,7 @@ WrittenForm ChooseForm(std::string_view name, const TextIniKey& key) {
       break;
     case ValueForm::String:
     case ValueForm::StringWithNul:
-      if (!HasByteOf(CutAtNul(value), StringBreakers)) {
+      if (!HasByteOf(UpToNul(value), StringBreakers)) {
         return {key.form == ValueForm::String ? Written::String : Written::StringWithNul};
       }
       break;
@@ -230,8 +229,6 @@ void WriteHexBytes(WrappingLine& line, std::string_view value) {
   }
 }
 
-bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Writes s so that the reader's string rules give back exactly s: pieces of
 // at most 60 characters, split where both quote kinds occur, each quoted as it
 // needs and followed by " +" when another piece follows.
@@ -268,7 +265,7 @@ void WritePieces(std::string& out, std::string_view s, bool withNul, bool contin
 }
 
 void WriteString(std::string& out, std::string_view value, bool withNul) {
-  const std::string_view s = CutAtNul(value);
+  const std::string_view s = UpToNul(value);
   if (s.empty()) {
     if (withNul) out += "''0";
     return;

@@ -9,6 +9,7 @@
 
 #include "platform/file.h"
 #include "support/linereader.h"
+#include "support/text.h"
 
 namespace tabulex {
 
@@ -18,10 +19,7 @@ constexpr uint32_t HandleLimitStep = 32;
 constexpr size_t ReadBlockBytes = 16384;
 constexpr size_t WriteBlockBytes = 65536;
 
-std::string PathOf(std::string_view name) {
-  const auto nul = name.find('\0');
-  return std::string(name.substr(0, nul));
-}
+std::string PathOf(std::string_view name) { return std::string(UpToNul(name)); }
 
 // One open file: its descriptor, the block read last and the bytes written but
 // not yet passed on. Reads and writes may alternate: a write first gives back
@@ -212,7 +210,7 @@ bool WriteBytes(FileHandle handle, const void* buffer, uint32_t count) {
 bool WriteChar(FileHandle handle, char c) { return WriteBytes(handle, &c, 1); }
 
 bool WriteString(FileHandle handle, std::string_view s) {
-  s = s.substr(0, s.find('\0'));
+  s = UpToNul(s);
   return WriteBytes(handle, s.data(), static_cast<uint32_t>(s.size()));
 }
 

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/exception_report.h"
+#include "support/text.h"
 #include "support/trace.h"
 
 namespace tabulex {
@@ -70,7 +71,7 @@ class RegistryLock {
 };
 
 std::string CutName(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
+  name = UpToNul(name);
   return std::string(name.substr(0, TaskNameChars - 1));
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/mutex.h"
+#include "support/text.h"
 
 namespace tabulex {
 namespace {
@@ -24,7 +25,7 @@ TraceWriter::TraceWriter(platform::CharacterScreen& screen)
 }
 
 void TraceWriter::String(std::string_view s) {
-  s = s.substr(0, s.find('\0'));
+  s = UpToNul(s);
   while (!s.empty()) {
     if (column_ == columns_) NewLine();
     const std::size_t k = std::min<std::size_t>(s.size(), columns_ - column_);

@@ -21,6 +21,7 @@
 #include "settings/textini.h"
 #include "settings/textini_lines.h"
 #include "support/fileops.h"
+#include "support/text.h"
 
 namespace {
 
@@ -69,21 +70,14 @@ constexpr CommandEntry Commands[] = {
     {"set-text", CommandKind::SetText, 3},
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::optional<std::string> DecodeHex(std::string_view hex) {
   if (hex.size() % 2 != 0) return std::nullopt;
   std::string bytes;
   for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = HexValue(hex[i]);
-    const int low = HexValue(hex[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<char>(high << 4 | low));
+    const auto high = DigitValue(hex[i], 16);
+    const auto low = DigitValue(hex[i + 1], 16);
+    if (!high || !low) return std::nullopt;
+    bytes.push_back(static_cast<char>(*high << 4 | *low));
   }
   return bytes;
 }
