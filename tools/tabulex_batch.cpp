@@ -24,10 +24,12 @@
 #include <vector>
 
 #include "engine/calculator.h"
+#include "engine/key_codes.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
 #include "support/keybuffer.h"
 #include "support/tasks.h"
+#include "support/text.h"
 #include "window/panes.h"
 #include "window/resources/main_dialog.h"
 
@@ -39,73 +41,32 @@ constexpr int ExitBadInput = 2;
 
 // --- key names ---------------------------------------------------------------
 
-enum class NameKind : uint8_t { Function, PairFunction, Option, Key, StatusClick };
-
-struct KeyName {
+// The names of the input that are the tool's own; the commands' names are
+// those of the engine's command table.
+struct NamedByte {
   std::string_view name;
-  NameKind kind;
-  uint8_t code;  // function, pair or option code; key code; status index 1..4
+  uint8_t value;
 };
 
-constexpr auto KeyNames = std::to_array<KeyName>({
-    {"negate", NameKind::Function, 0},
-    {"sqrt", NameKind::Function, 1},
-    {"exp", NameKind::Function, 2},
-    {"ln", NameKind::Function, 3},
-    {"log10", NameKind::Function, 4},
-    {"sin", NameKind::Function, 5},
-    {"cos", NameKind::Function, 6},
-    {"tan", NameKind::Function, 7},
-    {"asin", NameKind::Function, 8},
-    {"acos", NameKind::Function, 9},
-    {"atan", NameKind::Function, 10},
-    {"sinh", NameKind::Function, 11},
-    {"cosh", NameKind::Function, 12},
-    {"tanh", NameKind::Function, 13},
-    {"complement", NameKind::Function, 14},
-    {"round", NameKind::Function, 15},
-    {"truncate", NameKind::Function, 16},
-    {"swap", NameKind::Function, 17},
-    {"xor", NameKind::PairFunction, 0},
-    {"polar", NameKind::PairFunction, 1},
-    {"rect", NameKind::PairFunction, 2},
-    {"algebraic", NameKind::Option, 1},
-    {"rpn", NameKind::Option, 2},
-    {"binary", NameKind::Option, 3},
-    {"octal", NameKind::Option, 4},
-    {"decimal", NameKind::Option, 5},
-    {"hexadecimal", NameKind::Option, 6},
-    {"real", NameKind::Option, 7},
-    {"complex", NameKind::Option, 8},
-    {"degrees", NameKind::Option, 9},
-    {"radians", NameKind::Option, 10},
-    {"click-off", NameKind::Option, 11},
-    {"click-on", NameKind::Option, 12},
-    {"enter", NameKind::Key, KeyEnter},
-    {"esc", NameKind::Key, KeyEsc},
-    {"bs", NameKind::Key, KeyBackspace},
-    {"click-mode", NameKind::StatusClick, 1},
-    {"click-base", NameKind::StatusClick, 2},
-    {"click-field", NameKind::StatusClick, 3},
-    {"click-angle", NameKind::StatusClick, 4},
+constexpr auto KeyNames = std::to_array<NamedByte>({
+    {"enter", KeyEnter},
+    {"esc", KeyEsc},
+    {"bs", KeyBackspace},
 });
 
-const KeyName* FindKeyName(std::string_view name) {
-  auto it = std::find_if(KeyNames.begin(), KeyNames.end(),
-                         [&](const KeyName& k) { return k.name == name; });
-  return it == KeyNames.end() ? nullptr : &*it;
-}
+// A click on status field 1..4, as the window passes it to ToggleStatus.
+constexpr auto StatusClickNames = std::to_array<NamedByte>({
+    {"click-mode", 1},
+    {"click-base", 2},
+    {"click-field", 3},
+    {"click-angle", 4},
+});
 
-constexpr uint8_t PrefixOf(NameKind kind) {
-  switch (kind) {
-    case NameKind::Function: return FunctionPrefix;
-    case NameKind::PairFunction: return PairFunctionPrefix;
-    default: return OptionPrefix;
-  }
-}
-
-constexpr bool IsPrefix(uint8_t c) {
-  return c == OptionPrefix || c == FunctionPrefix || c == PairFunctionPrefix;
+template <size_t N>
+const NamedByte* FindName(const std::array<NamedByte, N>& names, std::string_view name) {
+  auto it =
+      std::find_if(names.begin(), names.end(), [&](const NamedByte& n) { return n.name == name; });
+  return it == names.end() ? nullptr : &*it;
 }
 
 // --- input translation ---------------------------------------------------------
@@ -119,25 +80,12 @@ struct KeyAction {
 // Receives the steps of a translation in order; the last is an Esc.
 using KeySink = std::function<void(KeyAction)>;
 
-std::optional<int> HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
-}
-
 // "{0xHH}": the byte HH, or nothing when name is not of that form.
 std::optional<uint8_t> RawByte(std::string_view name) {
   if (name.size() != 4 || name.substr(0, 2) != "0x") return std::nullopt;
-  auto hi = HexValue(name[2]), lo = HexValue(name[3]);
+  const auto hi = DigitValue(name[2], 16), lo = DigitValue(name[3], 16);
   if (!hi || !lo) return std::nullopt;
   return static_cast<uint8_t>(*hi * 16 + *lo);
-}
-
-// A typed character: "o", "v" and "w" introduce menu commands in the key
-// buffer and are put as the invalid key instead.
-constexpr uint8_t TypedKey(uint8_t c) {
-  return (c == 'o' || c == 'v' || c == 'w') ? InvalidKey : c;
 }
 
 class Translator {
@@ -160,7 +108,7 @@ class Translator {
       } else if (b == '{') {
         Name(i);
       } else {
-        Put(TypedKey(b));
+        Put(*TypedKeyCode(b));  // a byte is always below 256
         ++i;
       }
     }
@@ -189,21 +137,16 @@ class Translator {
       PutRaw(*raw, at);
       return;
     }
-    const KeyName* key = FindKeyName(name);
-    if (key == nullptr) {
+    if (const Command* command = FindCommand(name)) {
+      Put(PrefixOf(command->kind));
+      Put(command->code);
+    } else if (const NamedByte* key = FindName(KeyNames, name)) {
+      Put(key->value);
+    } else if (const NamedByte* click = FindName(StatusClickNames, name)) {
+      rawPrefixAt_.reset();
+      sink_({KeyAction::Status, click->value});
+    } else {
       Fail(at, "unknown key name \"{" + std::string(name) + "}\"");
-      return;
-    }
-    switch (key->kind) {
-      case NameKind::Key: Put(key->code); break;
-      case NameKind::StatusClick:
-        rawPrefixAt_.reset();
-        sink_({KeyAction::Status, key->code});
-        break;
-      default:
-        Put(PrefixOf(key->kind));
-        Put(key->code);
-        break;
     }
   }
 
@@ -214,7 +157,7 @@ class Translator {
   void PutRaw(uint8_t c, size_t at) {
     const bool isCode = rawPrefixAt_.has_value();
     Put(c);
-    if (!isCode && IsPrefix(c)) rawPrefixAt_ = at;
+    if (!isCode && IsCommandPrefix(c)) rawPrefixAt_ = at;
   }
 
   void Put(uint8_t c) {
@@ -352,6 +295,43 @@ void PrintReadable(const RunResult& r) {
   }
 }
 
+constexpr std::string_view HeadingOf(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Function: return "  functions:    ";
+    case CommandKind::PairFunction: return "  pair:         ";
+    case CommandKind::Option: break;
+  }
+  return "  options:      ";
+}
+
+// Names printed after their headings, one heading's line and its
+// continuations at a time, wrapped before 78 columns.
+class NameList {
+ public:
+  void Heading(std::string_view heading) {
+    End();
+    line_ = heading;
+    first_ = true;
+  }
+  void Add(std::string_view name) {
+    if (!first_ && line_.size() + 1 + name.size() > 78) {
+      std::printf("%s\n", line_.c_str());
+      line_ = std::string(16, ' ');
+    }
+    first_ = false;
+    if (line_.back() != ' ') line_ += ' ';
+    line_ += name;
+  }
+  void End() {
+    if (!line_.empty()) std::printf("%s\n", line_.c_str());
+    line_.clear();
+  }
+
+ private:
+  std::string line_;
+  bool first_ = true;
+};
+
 void PrintHelp() {
   std::printf(
       "usage: tabulex-batch [--panes] [FILE]\n"
@@ -368,24 +348,17 @@ void PrintHelp() {
       "Input: every byte is a typed key (a typed o, v or w is the invalid key\n"
       "0xFF, as in the window), a line end (LF or CR LF) is Enter, and {NAME}\n"
       "is a named key or command:\n");
-  NameKind kind = NameKind::Function;
-  const char* headings[] = {"  functions:    ", "  pair:         ", "  options:      ",
-                            "  keys:         ", "  status click: "};
-  // One heading per kind of name, the names after it, wrapped before 78 columns.
-  std::string line;
-  for (const KeyName& k : KeyNames) {
-    if (line.empty() || k.kind != kind) {
-      if (!line.empty()) std::printf("%s\n", line.c_str());
-      kind = k.kind;
-      line = headings[static_cast<int>(kind)];
-    } else if (line.size() + 1 + k.name.size() > 78) {
-      std::printf("%s\n", line.c_str());
-      line = std::string(16, ' ');
-    }
-    if (line.back() != ' ') line += ' ';
-    line += k.name;
+  NameList list;
+  for (size_t i = 0; i < Commands.size(); ++i) {
+    if (i == 0 || Commands[i].kind != Commands[i - 1].kind)
+      list.Heading(HeadingOf(Commands[i].kind));
+    list.Add(Commands[i].name);
   }
-  std::printf("%s\n", line.c_str());
+  list.Heading("  keys:         ");
+  for (const NamedByte& key : KeyNames) list.Add(key.name);
+  list.Heading("  status click: ");
+  for (const NamedByte& click : StatusClickNames) list.Add(click.name);
+  list.End();
   std::printf(
       "  {0xHH}        the byte HH, unfiltered ({0x7B} is a \"{\")\n"
       "The end of input puts Esc, unless one came before; anything after the\n"
