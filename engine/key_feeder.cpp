@@ -35,17 +35,25 @@ void KeyFeeder::PutKey(uint8_t code) {
   std::lock_guard lock(mutex_);
   if (ended_) return;
   queue_.push_back({false, code});
-  if (sleeping_) changed_.notify_all();
+  WakeFeeder();
 }
 
 void KeyFeeder::ToggleStatus(int index) {
   std::lock_guard lock(mutex_);
   if (ended_) return;
   queue_.push_back({true, static_cast<uint8_t>(index)});
-  if (sleeping_) changed_.notify_all();
+  WakeFeeder();
 }
 
 bool KeyFeeder::Ended() { return ended_.load(); }
+
+void KeyFeeder::WakeFeeder() {
+  // One wake-up per sleep: a burst of keys given before the feeder has run
+  // does not make a system call each.
+  if (!sleeping_) return;
+  sleeping_ = false;
+  changed_.notify_all();
+}
 
 void KeyFeeder::Run() {
   std::vector<Event> batch;

@@ -70,6 +70,7 @@ class KeyFeeder {
   void Run();
   void Feed(const Event& event);
   bool Ended();
+  void WakeFeeder();  // with mutex_ held
 
   KeyBuffer keys_;
   std::function<uint8_t(int)> statusCode_;

@@ -240,8 +240,15 @@ bool HeadlessWindowSystem::OnWindowThread() const {
 }
 
 void HeadlessWindowSystem::RunOnWindowThread(const std::function<void()>& fn) {
+  // Without a window thread, or on it, the work is done here and now; the
+  // tools run every display update this way.
+  const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
+  if (windowThread == std::thread::id() || windowThread == std::this_thread::get_id()) {
+    fn();
+    return;
+  }
   std::unique_lock lock(mutex_);
-  if (!windowThread_ || *windowThread_ == std::this_thread::get_id()) {
+  if (!windowThread_) {  // the loop ended meanwhile
     lock.unlock();
     fn();
     return;
@@ -261,6 +268,7 @@ void HeadlessWindowSystem::Post(std::function<void()> fn) {
 void HeadlessWindowSystem::RunLoop() {
   std::unique_lock lock(mutex_);
   windowThread_ = std::this_thread::get_id();
+  windowThreadId_.store(std::this_thread::get_id(), std::memory_order_release);
   quit_ = false;
   changed_.notify_all();
   for (;;) {
@@ -278,6 +286,7 @@ void HeadlessWindowSystem::RunLoop() {
     }
   }
   windowThread_.reset();
+  windowThreadId_.store(std::thread::id(), std::memory_order_release);
 }
 
 void HeadlessWindowSystem::Quit() {

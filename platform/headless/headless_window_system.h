@@ -14,6 +14,7 @@
 // One mutex per dialog guards its controls, so that a test may read texts and
 // positions from any thread while the window thread changes them.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -192,6 +193,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::condition_variable changed_;
   std::deque<Work> queue_;
   std::optional<std::thread::id> windowThread_;
+  // The same, for RunOnWindowThread's test without the lock (no id: none).
+  std::atomic<std::thread::id> windowThreadId_{};
   bool quit_ = false;
   uint64_t handedOver_ = 0;
   std::thread ownThread_;
