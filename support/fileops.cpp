@@ -163,10 +163,7 @@ FileHandle CreateNewFile(std::string_view name, bool& exists) {
 
 bool IdentifyFile(FileHandle handle, FileIdentity& identity) {
   const auto entry = Files().Find(handle);
-  platform::FileIdentity found;
-  if (!entry || !entry->Identify(found)) return false;
-  identity = {found.device, found.inode};
-  return true;
+  return entry && entry->Identify(identity);
 }
 
 bool CloseFile(FileHandle handle) {

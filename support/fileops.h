@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/file.h"
+
 namespace tabulex {
 
 using FileHandle = uint32_t;
@@ -37,13 +39,9 @@ FileHandle CreateFile(std::string_view name);
 // As CreateFile, without the handle-limit retry. On failure exists tells
 // whether the name was taken already (the caller may try another name).
 FileHandle CreateNewFile(std::string_view name, bool& exists);
-// Which file an open handle refers to: equal identities are the same file,
-// whatever names were used to open it.
-struct FileIdentity {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+// Which file an open handle refers to (device and inode, see platform/file.h):
+// equal identities are the same file, whatever names were used to open it.
+using FileIdentity = platform::FileIdentity;
 // False when the handle is unknown or the system cannot tell.
 bool IdentifyFile(FileHandle handle, FileIdentity& identity);
 // Writes out what the handle still buffers and closes it. False when that or
