@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math_core.h"
+#include "engine/math_error.h"
 #include "engine/mathlib.h"
 
 namespace tabulex::mathcore {

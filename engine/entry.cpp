@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/calc_engine.h"
+#include "engine/math_error.h"
 #include "engine/mathlib.h"
 #include "support/text.h"
 

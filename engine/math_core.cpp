@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/math_error.h"
 #include "engine/mathlib.h"
 
 namespace tabulex::mathcore {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/math_error.h"
 #include "engine/value.h"
 
 namespace tabulex::mathcore {

@@ -3,6 +3,7 @@
 
 #include <cfenv>
 
+#include "engine/math_error.h"
 #include "engine/mathlib.h"
 
 namespace tabulex {

@@ -6,6 +6,7 @@
 
 #include "engine/calc_engine.h"
 #include "engine/evaluation.h"
+#include "engine/math_error.h"
 #include "engine/mathlib.h"
 
 namespace tabulex {

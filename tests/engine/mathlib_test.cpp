@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/math_error.h"
+
 namespace tabulex {
 namespace {
 
