@@ -120,8 +120,6 @@ constexpr uint32_t SnapshotBaseMask = 0xFF;
 
 CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, std::string settingsFile)
     : display_(display), sound_(sound), settingsFile_(std::move(settingsFile)) {
-  state_.degToRad = Pi / 180.0;
-  state_.radToDeg = 180.0 / Pi;
   state_.keyClick = true;
   ClearState();
   LoadOptions();

@@ -26,7 +26,7 @@ namespace tabulex {
 
 class CalcEngine {
  public:
-  // Engine start-up: degree factors, cleared state, options and registers
+  // Engine start-up: cleared state, options and registers
   // loaded from settingsFile (profile store), the 64-key buffer created.
   CalcEngine(Display& display, platform::SoundDevice& sound,
              std::string settingsFile = DefaultSettingsFile);

@@ -49,8 +49,6 @@ struct CalcState {
   bool complex = false;
   bool degrees = false;
   std::atomic<bool> keyClick{true};  // written by CalcTask, read by PutKey
-  double degToRad = 0.0;
-  double radToDeg = 0.0;
   std::array<StackEntry, StackSize> stack{};
   bool operandReady = false;
   std::array<MemoryRegister, MemoryCount> memory{};

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/angles.h"
 #include "engine/calc_engine.h"
 #include "engine/math_error.h"
 #include "engine/mathlib.h"
@@ -254,7 +255,7 @@ class NumberEntry {
           value = {firstValue_, v};
         } else {
           double x = firstValue_;
-          double y = state_.degrees ? v * state_.degToRad : v;
+          double y = state_.degrees ? DegreesToRadians(v) : v;
           PolarToRect(x, y);
           value = {x, y};
         }

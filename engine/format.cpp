@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/angles.h"
 #include "engine/math_core.h"
 #include "engine/math_guard.h"
 #include "engine/mathlib.h"
@@ -221,6 +222,9 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
     // magnitude itself is still a double up to the double range.
     if (!std::isfinite(a))
       a = static_cast<double>(std::hypot(static_cast<long double>(z.re), z.im));
+    // The shown angle keeps its own rounding, b * 180 / pi: RadiansToDegrees
+    // differs from it in the last bit for some angles, and the last digit of
+    // a hexadecimal field can show that.
     if (degrees) b = b * 180 / Pi;
   }
   std::array<char, ScratchCapacity> second;

@@ -19,8 +19,6 @@ constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
 constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
 constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
 constexpr Extended Log2E = 1.44269504088896340735992468100189214L;
-constexpr double DegToRad = 3.141592653589793 / 180.0;
-constexpr double RadToDeg = 180.0 / 3.141592653589793;
 
 // e^x as 2^(x log2 e), the power of two split into an integer and a fraction.
 Extended ExpExtended(Extended x);

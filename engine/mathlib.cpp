@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/angles.h"
 #include "engine/math_core.h"
 #include "engine/math_guard.h"
 
@@ -58,14 +59,14 @@ ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool
   return mathguard::Guarded([&] {
     ComplexValue argument = value;
     if (degrees && (entry.angle & AngleArgument) != 0) {
-      argument.re *= DegToRad;
-      if (complexField) argument.im *= DegToRad;
+      argument.re = DegreesToRadians(argument.re);
+      if (complexField) argument.im = DegreesToRadians(argument.im);
     }
     ComplexValue result =
         complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
     if (degrees && entry.angle > AngleArgument) {
-      result.re *= RadToDeg;
-      result.im *= RadToDeg;
+      result.re = RadiansToDegrees(result.re);
+      result.im = RadiansToDegrees(result.im);
     }
     return result;
   });
@@ -88,9 +89,9 @@ void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexF
   mathguard::Guarded([&] {
     if (code == PairPolar) {
       mathcore::RectToPolar(x, y);
-      if (degrees) y *= RadToDeg;
+      if (degrees) y = RadiansToDegrees(y);
     } else {
-      if (degrees) y *= DegToRad;
+      if (degrees) y = DegreesToRadians(y);
       mathcore::PolarToRect(x, y);
     }
   });

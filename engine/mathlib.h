@@ -19,13 +19,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/angles.h"
 #include "engine/key_codes.h"
 #include "engine/math_error.h"
 #include "engine/value.h"
 
 namespace tabulex {
-
-constexpr double Pi = 3.141592653589793;  // bit pattern 400921FB54442D18
 
 // Runs f with the floating-point flags cleared before and tested after;
 // raises MathError on invalid operation, division by zero or overflow.
