@@ -23,7 +23,6 @@ constexpr int MemoryCount = 10;
 constexpr int ShownMemoryCount = 4;
 constexpr int ShownStackLines = 5;
 constexpr uint32_t KeyBufferChars = 64;
-constexpr uint32_t ValueWidth = 10;
 
 constexpr const char* DefaultSettingsFile = "Tabulex.INI";
 

@@ -21,6 +21,7 @@
 
 #include "engine/angles.h"
 #include "engine/calc_engine.h"
+#include "engine/format.h"
 #include "engine/math_error.h"
 #include "engine/mathlib.h"
 #include "support/text.h"
@@ -201,7 +202,7 @@ class NumberEntry {
     } else if (Store()) {
       calc_.ShowStackLine(0);
     } else {
-      const size_t width = state_.complex ? 2 * ValueWidth + 3 : ValueWidth;
+      const size_t width = state_.complex ? ComplexValueWidth : ValueWidth;
       calc_.Screen().ShowLineValue(0, std::string(width, '*'));
     }
   }

@@ -235,7 +235,7 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
   const size_t h = i / 2;
 
   // Composed in a buffer of the full length, then copied as far as text holds.
-  const size_t length = 2 * static_cast<size_t>(width) + 3;
+  const size_t length = ComplexWidth(width);
   std::vector<char> out(length + 1, ' ');
   FormatReal(a, base, out.data(), out.size(), static_cast<uint32_t>(i + width - h));
   InsertBlanks(out.data(), 0, i + width - 1, h);
@@ -258,7 +258,7 @@ std::string FormatRealText(double x, uint32_t base, uint32_t width) {
 
 std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base,
                               uint32_t width) {
-  std::vector<char> buffer(2 * static_cast<size_t>(std::min(width, MaxComplexWidth)) + 4, '\0');
+  std::vector<char> buffer(ComplexWidth(std::min(width, MaxComplexWidth)) + 1, '\0');
   FormatComplex(z, polar, degrees, base, buffer.data(), buffer.size(), width);
   return TextOf(buffer);
 }

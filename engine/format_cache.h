@@ -17,7 +17,7 @@ namespace tabulex {
 class FormatCache {
  public:
   // The display text of a value: FormatComplexText in the complex field,
-  // FormatRealText of the real part otherwise, in a field of width 10.
+  // FormatRealText of the real part otherwise, in the field of ValueWidth.
   const std::string& Text(ComplexValue v, bool polar, bool degrees, uint32_t base, bool complex) {
     Key key{std::bit_cast<uint64_t>(v.re), complex ? std::bit_cast<uint64_t>(v.im) : 0, base,
             static_cast<uint8_t>(complex ? (1 | (polar ? 2 : 0) | (degrees ? 4 : 0)) : 0)};

@@ -175,7 +175,7 @@ TEST_F(EntryTest, NumberBeyondTheRangeShowsStarsWhileTyped) {
     Session session(display, sound, SettingsFile());
     if (complex) session.Type(Complex);
     session.Type("1E999999999");
-    EXPECT_EQ(display.lineValue[0], std::string(complex ? 23 : 10, '*'));
+    EXPECT_EQ(display.lineValue[0], std::string(complex ? ComplexValueWidth : ValueWidth, '*'));
     EXPECT_EQ(sound.errorBeeps, 0);  // not before the number ends
     session.Type("\b\b\b\b\b\b\b\b");
     EXPECT_EQ(display.lineValue[0], "1E9");

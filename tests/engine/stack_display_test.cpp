@@ -83,7 +83,7 @@ TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
 
   session.Type(Option(8));
   EXPECT_EQ(display.memory[1], FormatComplexText({255, 0}, false, false, 16));
-  EXPECT_EQ(display.memory[1].size(), 23u);
+  EXPECT_EQ(display.memory[1].size(), ComplexValueWidth);
 
   session.Type(Option(5) + "2<1S2");
   const MemoryRegister polar = session.Calc().Snapshot().memory[2];
