@@ -25,6 +25,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tabulex::platform {
@@ -210,6 +211,24 @@ enum class MessageBoxKind : uint8_t {
   Error,  // an OK button and the error icon
 };
 
+// Work handed to the window thread while its caller waits: a reference to
+// something callable that lives as long as the call (a lambda written in
+// the call's arguments does). It owns nothing and allocates nothing, since
+// display updates pass through it several times a key.
+class WindowWork {
+ public:
+  template <typename F>
+  requires(!std::is_same_v<std::decay_t<F>, WindowWork> && std::is_invocable_v<F&>)
+      WindowWork(F&& f)  // NOLINT(google-explicit-constructor): a lambda converts
+      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        call_([](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); }) {}
+  void operator()() const { call_(object_); }
+
+ private:
+  void* object_;
+  void (*call_)(void*);
+};
+
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
@@ -230,12 +249,12 @@ class WindowSystem {
   // The screens' rectangles in desktop coordinates, y up.
   virtual std::vector<Rect> Screens() const = 0;
 
-  // Runs fn on the window thread and returns when it has run: directly when
-  // the caller is the window thread (or when no window thread runs), else the
-  // window thread carries it out while the caller waits. Calls keep their
-  // order. The window thread must never wait for a thread that is calling
-  // this, or the two wait for each other.
-  virtual void RunOnWindowThread(const std::function<void()>& fn) = 0;
+  // Runs work on the window thread and returns when it has run: directly
+  // when the caller is the window thread (or when no window thread runs),
+  // else the window thread carries it out while the caller waits. Calls keep
+  // their order. The window thread must never wait for a thread that is
+  // calling this, or the two wait for each other.
+  virtual void RunOnWindowThread(WindowWork work) = 0;
   // Queues fn for the window thread after everything queued before it, and
   // returns at once. Safe from any thread.
   virtual void Post(std::function<void()> fn) = 0;

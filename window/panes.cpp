@@ -80,13 +80,7 @@ void PaneDisplay::NamePanes() {
 
 void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
   if (control == nullptr) return;
-  // The work is captured by one reference, so that the function object that
-  // carries it needs no memory of its own: this runs several times a key.
-  struct Update {
-    platform::Control* control;
-    std::string_view text;
-  } update{control, text};
-  windowSystem_.RunOnWindowThread([&update] { update.control->SetText(update.text); });
+  windowSystem_.RunOnWindowThread([control, text] { control->SetText(text); });
 }
 
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than

@@ -239,22 +239,22 @@ bool HeadlessWindowSystem::OnWindowThread() const {
   return windowThread_ == std::this_thread::get_id();
 }
 
-void HeadlessWindowSystem::RunOnWindowThread(const std::function<void()>& fn) {
+void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
   // Without a window thread, or on it, the work is done here and now; the
   // tools run every display update this way.
   const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
   if (windowThread == std::thread::id() || windowThread == std::this_thread::get_id()) {
-    fn();
+    work();
     return;
   }
   std::unique_lock lock(mutex_);
   if (!windowThread_) {  // the loop ended meanwhile
     lock.unlock();
-    fn();
+    work();
     return;
   }
   bool done = false;
-  queue_.push_back({fn, &done});
+  queue_.push_back({[work] { work(); }, &done});
   changed_.notify_all();
   changed_.wait(lock, [&] { return done; });
 }

@@ -164,7 +164,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   void Alarm() override;
   std::vector<Rect> Screens() const override;
 
-  void RunOnWindowThread(const std::function<void()>& fn) override;
+  void RunOnWindowThread(WindowWork work) override;
   void Post(std::function<void()> fn) override;
   void RunLoop() override;
   void Quit() override;
@@ -185,8 +185,8 @@ class HeadlessWindowSystem final : public WindowSystem {
 
  private:
   struct Work {
-    std::function<void()> fn;
-    bool* done = nullptr;  // set when fn has run, for a waiting caller
+    std::function<void()> fn;  // posted work, or a waiting caller's
+    bool* done = nullptr;      // set when fn has run, for a waiting caller
   };
 
   mutable std::mutex mutex_;
