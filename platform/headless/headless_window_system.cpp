@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/headless/headless_window_system.h"
 
+#include <algorithm>
+
 namespace tabulex::platform {
 
 namespace {
@@ -48,7 +50,7 @@ std::optional<Colour> HeadlessPresentation::QueryColour(ColourRole role) const {
 
 // --- HeadlessControl -------------------------------------------------------
 
-HeadlessControl::HeadlessControl(std::mutex& dialogMutex, const HeadlessPresentation& dialog,
+HeadlessControl::HeadlessControl(ControlsLock& dialogMutex, const HeadlessPresentation& dialog,
                                  const ControlTemplate& t)
     : HeadlessPresentation(dialogMutex, &dialog),
       id_(t.id),
@@ -57,7 +59,13 @@ HeadlessControl::HeadlessControl(std::mutex& dialogMutex, const HeadlessPresenta
 
 void HeadlessControl::SetText(std::string_view text) {
   std::lock_guard lock(mutex_);
-  text_.assign(text);
+  // The engine rewrites many lines unchanged; a text of the same length is
+  // copied over in place.
+  if (text.size() == text_.size()) {
+    std::copy(text.begin(), text.end(), text_.begin());
+  } else {
+    text_.assign(text);
+  }
 }
 
 std::string HeadlessControl::Text() const {

@@ -46,10 +46,25 @@ struct FakeFont {
   bool conversionFails = false;
 };
 
+// Guards a dialog's controls. Taken for a few instructions at a time by the
+// thread that updates the panes and, in tests, by a thread that reads them:
+// a spin on one word costs far less than a mutex on a path that runs several
+// times a key.
+class ControlsLock {
+ public:
+  void lock() {
+    while (held_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { held_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> held_{false};
+};
+
 // Presentation parameters of one window, with the owner to fall back on.
 class HeadlessPresentation : public virtual Presentable {
  public:
-  explicit HeadlessPresentation(std::mutex& mutex, const HeadlessPresentation* owner = nullptr)
+  explicit HeadlessPresentation(ControlsLock& mutex, const HeadlessPresentation* owner = nullptr)
       : mutex_(mutex), owner_(owner) {}
   void SetFont(std::string_view font) override;
   std::optional<std::string> QueryFont() const override;
@@ -60,7 +75,7 @@ class HeadlessPresentation : public virtual Presentable {
   std::optional<Colour> OwnColour(ColourRole role) const;
 
  protected:
-  std::mutex& mutex_;
+  ControlsLock& mutex_;
 
  private:
   const HeadlessPresentation* owner_;
@@ -70,7 +85,7 @@ class HeadlessPresentation : public virtual Presentable {
 
 class HeadlessControl final : public Control, public HeadlessPresentation {
  public:
-  HeadlessControl(std::mutex& dialogMutex, const HeadlessPresentation& dialog,
+  HeadlessControl(ControlsLock& dialogMutex, const HeadlessPresentation& dialog,
                   const ControlTemplate& t);
 
   ControlId Id() const override { return id_; }
@@ -117,7 +132,7 @@ class HeadlessDialog final : public Dialog, public HeadlessPresentation {
   void SetFakeFont(const FakeFont& font);
 
  private:
-  mutable std::mutex mutex_;
+  mutable ControlsLock mutex_;
   std::string title_;
   Rect frame_;
   bool shown_ = false;
@@ -135,7 +150,7 @@ class HeadlessPopupMenu final : public PopupMenu, public HeadlessPresentation {
   std::optional<Point> PoppedUpAt() const;
 
  private:
-  mutable std::mutex mutex_;
+  mutable ControlsLock mutex_;
   const MenuTemplate& template_;
   HeadlessDialog& owner_;
   std::optional<Point> poppedUpAt_;
