@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/calculator.h"
+#include "engine/key_codes.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
 #include "support/tasks.h"
@@ -84,7 +85,7 @@ int main() {
   const std::string algebraic = Stream("", "12+34*5-6/7\r", StreamKeys);
   // RPN: the closing "+" folds each result into the one before, so the stack
   // stays one value deep.
-  const std::string rpnStart{static_cast<char>(OptionPrefix), 2};
+  const std::string rpnStart{static_cast<char>(OptionPrefix), static_cast<char>(OptionRpn)};
   const std::string rpn = Stream(rpnStart, "12\r34+5*6-+", StreamKeys);
 
   std::printf("Engine throughput through RunKeys (headless panes, counted sound)\n");

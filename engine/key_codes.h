@@ -72,6 +72,7 @@ enum OptionCode : uint8_t {
   OptionClickOff,
   OptionClickOn,
 };
+constexpr int OptionCount = OptionClickOn;  // the codes run from 1 to OptionCount
 
 struct Command {
   std::string_view name;

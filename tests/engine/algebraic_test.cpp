@@ -166,9 +166,10 @@ TEST_F(AlgebraicTest, KeysThatAreNoOperator) {
 TEST_F(AlgebraicTest, MenuPrefixWithAByteThatIsNoCode) {
   // The byte that follows is handled as a key of its own.
   CheckAll({
-      {"function code out of range", "2+" + Fn(18) + "=", "2", 2},
+      {"function code out of range", "2+" + MenuKeys(FunctionPrefix, FunctionCount) + "=", "2", 2},
       {"function prefix before a digit", "1+v3=", "4", 1},
-      {"pair code out of range", "2*" + PairFn(3) + "3=", "6", 2},
+      {"pair code out of range", "2*" + MenuKeys(PairFunctionPrefix, PairFunctionCount) + "3=", "6",
+       2},
       {"prefix right before the end", "2+3v", "3", 1},
   });
 }

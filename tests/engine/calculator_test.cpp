@@ -15,6 +15,7 @@
 #include "engine/mathlib.h"
 #include "settings/ini.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
 
 namespace tabulex::test {
@@ -80,7 +81,7 @@ TEST_F(CalculatorTest, FirstStartShowsDefaultsAndHints) {
 }
 
 TEST_F(CalculatorTest, WithoutSettingsFileNothingIsSavedOrCreated) {
-  Run(Option(2) + Option(6) + "5S7");
+  Run(Rpn + Hex + "5S7");
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
   Run("");
   EXPECT_FALSE(finalState.rpn);
@@ -95,17 +96,17 @@ TEST_F(CalculatorTest, OptionCommandsSetTheStatus) {
     const char* status;
   };
   const Case cases[] = {
-      {"rpn", Option(2), "RPN 10 Real rad"},
-      {"algebraic", Option(2) + Option(1), "Alg 10 Real rad"},
-      {"binary", Option(3), "Alg 2 Real rad"},
-      {"octal", Option(4), "Alg 8 Real rad"},
-      {"decimal", Option(6) + Option(5), "Alg 10 Real rad"},
-      {"hexadecimal", Option(6), "Alg 16 Real rad"},
-      {"complex", Option(8), "Alg 10 Cx rad"},
-      {"real", Option(8) + Option(7), "Alg 10 Real rad"},
-      {"degrees", Option(9), "Alg 10 Real deg"},
-      {"radians", Option(9) + Option(10), "Alg 10 Real rad"},
-      {"same base again", Option(6) + Option(6), "Alg 16 Real rad"},
+      {"rpn", Rpn, "RPN 10 Real rad"},
+      {"algebraic", Rpn + Algebraic, "Alg 10 Real rad"},
+      {"binary", Binary, "Alg 2 Real rad"},
+      {"octal", Octal, "Alg 8 Real rad"},
+      {"decimal", Hex + Decimal, "Alg 10 Real rad"},
+      {"hexadecimal", Hex, "Alg 16 Real rad"},
+      {"complex", Complex, "Alg 10 Cx rad"},
+      {"real", Complex + Real, "Alg 10 Real rad"},
+      {"degrees", Degrees, "Alg 10 Real deg"},
+      {"radians", Degrees + Radians, "Alg 10 Real rad"},
+      {"same base again", Hex + Hex, "Alg 16 Real rad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +122,7 @@ TEST_F(CalculatorTest, OptionPrefixConsumesUnknownCodes) {
   for (int code : {0, 13, 53, 99, 255}) {
     SCOPED_TRACE(code);
     sound.errorBeeps = 0;
-    Run(Option(code) + "7");
+    Run(MenuKeys(OptionPrefix, code) + "7");
     EXPECT_EQ(display.lineValue[0], "7");
     EXPECT_EQ(Status(), "Alg 10 Real rad");
     EXPECT_EQ(sound.errorBeeps, 0);
@@ -132,11 +133,11 @@ TEST_F(CalculatorTest, KeyClickFollowsTheOption) {
   // The option takes effect when the engine reads it, so whether its own
   // code byte clicked depends on timing; the keys after it do not.
   Session session(display, sound, SettingsFile());
-  session.Type(Option(11));
+  session.Type(ClickOff);
   const int clicksBefore = sound.clicks;
   session.Type("12+3");
   EXPECT_EQ(sound.clicks, clicksBefore);
-  session.Type(Option(12));
+  session.Type(ClickOn);
   const int clicksAgain = sound.clicks;
   session.Type("4");
   EXPECT_EQ(sound.clicks, clicksAgain + 1);
@@ -149,10 +150,10 @@ TEST_F(CalculatorTest, SwitchingToRpnKeepsOperandsAsPlainValues) {
     std::array<const char*, 3> lines;  // lines 0..2 without blanks
   };
   const Case cases[] = {
-      {"pending addition", "2+3" + Option(2), {"3", "2", ""}},
-      {"its operands combine in rpn", "2+3" + Option(2) + "+", {"5", "", "F1: help"}},
-      {"function code stays as a value", "2+" + Function(1) + "9" + Option(2), {"9", "1", "2"}},
-      {"open parentheses are dropped", "2*((3" + Option(2), {"3", "2", ""}},
+      {"pending addition", "2+3" + Rpn, {"3", "2", ""}},
+      {"its operands combine in rpn", "2+3" + Rpn + "+", {"5", "", "F1: help"}},
+      {"function code stays as a value", "2+" + Sqrt + "9" + Rpn, {"9", "1", "2"}},
+      {"open parentheses are dropped", "2*((3" + Rpn, {"3", "2", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,7 +178,7 @@ TEST_F(CalculatorTest, PushOntoFullStackDropsTheLowestEntry) {
   for (const Case c : {Case{31, 0, 1}, Case{32, 1, 2}, Case{33, 2, 3}}) {
     SCOPED_TRACE(c.values);
     sound.errorBeeps = 0;
-    std::string keys = Option(2);
+    std::string keys = Rpn;
     for (int v = 1; v <= c.values; ++v) keys += std::to_string(v) + "\r";
     Run(keys);
     EXPECT_EQ(sound.errorBeeps, c.beeps);
@@ -192,8 +193,7 @@ TEST_F(CalculatorTest, PushOntoFullStackDropsTheLowestEntry) {
 
 TEST_F(CalculatorTest, OptionsAndRegistersPersistAcrossRestart) {
   CreateEmptySettings();
-  Run("5S7" + std::string("PS4") + Option(8) + Option(9) + "2<90S9" + "3,4S2" + Option(2) +
-      Option(6) + Option(11));
+  Run("5S7" + std::string("PS4") + Complex + Degrees + "2<90S9" + "3,4S2" + Rpn + Hex + ClickOff);
   const int clicksOfFirstRun = sound.clicks;
   Run("M7");
   EXPECT_EQ(sound.clicks, clicksOfFirstRun);  // clicks stayed off
@@ -214,7 +214,7 @@ TEST_F(CalculatorTest, OptionsAndRegistersPersistAcrossRestart) {
 
 TEST_F(CalculatorTest, EscMidNumberEndsTheTaskAndSaves) {
   CreateEmptySettings();
-  Run("7S4" + Option(2) + "12\x1b" + "99");
+  Run("7S4" + Rpn + "12\x1b" + "99");
   EXPECT_EQ(finalState.stack[0].value, (ComplexValue{12, 0}));
   Run("");
   EXPECT_TRUE(finalState.rpn);
@@ -311,11 +311,11 @@ TEST_F(CalculatorTest, SwapExchangesWithEntryBelowOrM0) {
     const char* m0;
   };
   const Case cases[] = {
-      {"rpn two values", Option(2) + "5\r3" + Function(17), "5", "3", "0"},
+      {"rpn two values", Rpn + "5\r3" + Swap, "5", "3", "0"},
       // The empty place below a single value counts 0; the value stays on the stack.
-      {"rpn single value", Option(2) + "5" + Function(17), "0", "5", "0"},
-      {"rpn single value, then plus", Option(2) + "5" + Function(17) + "+", "5", "", "0"},
-      {"algebraic exchanges with M0", "7S0" + Function(17) + "3=", "7", "", "3"},
+      {"rpn single value", Rpn + "5" + Swap, "0", "5", "0"},
+      {"rpn single value, then plus", Rpn + "5" + Swap + "+", "5", "", "0"},
+      {"algebraic exchanges with M0", "7S0" + Swap + "3=", "7", "", "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include "engine/calculator.h"
 #include "engine/mathlib.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
 
 namespace tabulex::test {
@@ -69,10 +70,13 @@ class KeyStream {
     const int kind = Pick(100);
     if (kind < 70) return {CalculatorKeys[Pick(CalculatorKeys.size())]};
     if (kind < 80)
-      return Command(FunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(FunctionCount));
+      return MenuKeys(FunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(FunctionCount));
     if (kind < 85)
-      return Command(PairFunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(PairFunctionCount));
-    if (kind < 90) return Command(OptionPrefix, Pick(10) == 0 ? AnyCodeByte() : 1 + Pick(12));
+      return MenuKeys(PairFunctionPrefix, Pick(10) == 0 ? AnyCodeByte() : Pick(PairFunctionCount));
+    if (kind < 90) {
+      return MenuKeys(OptionPrefix,
+                      Pick(10) == 0 ? AnyCodeByte() : OptionAlgebraic + Pick(OptionCount));
+    }
     if (kind < 97) return AnyKey();
     return Burst();
   }
@@ -80,10 +84,6 @@ class KeyStream {
  private:
   int Pick(size_t n) {
     return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(rng_));
-  }
-
-  static std::string Command(uint8_t prefix, int code) {
-    return {static_cast<char>(prefix), static_cast<char>(code)};
   }
 
   int AnyCodeByte() {
@@ -96,8 +96,8 @@ class KeyStream {
   // Any byte but Esc; a prefix byte comes with a code byte.
   std::string AnyKey() {
     const int b = AnyCodeByte();
-    if (b == FunctionPrefix || b == PairFunctionPrefix || b == OptionPrefix)
-      return Command(static_cast<uint8_t>(b), AnyCodeByte());
+    if (IsCommandPrefix(static_cast<uint8_t>(b)))
+      return MenuKeys(static_cast<uint8_t>(b), AnyCodeByte());
     return {static_cast<char>(b)};
   }
 

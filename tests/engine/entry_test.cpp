@@ -11,13 +11,11 @@
 #include "engine/format.h"
 #include "engine/mathlib.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
 
 namespace tabulex::test {
 namespace {
-
-const std::string Hex = Option(6), Octal = Option(4), Binary = Option(3);
-const std::string Complex = Option(8), Real = Option(7), Degrees = Option(9);
 
 std::string Repeat(char c, int n) { return std::string(n, c); }
 

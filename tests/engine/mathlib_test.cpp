@@ -66,58 +66,60 @@ TEST(FunctionTableTest, NamesSymbolsAndAngleKinds) {
 
 TEST(ApplyFunctionTest, RealField) {
   struct Case {
-    int code;
+    FunctionCode code;
     double x;
     bool degrees;
     std::optional<double> expected;
     double tolerance;
   };
   const Case cases[] = {
-      {0, 2.5, false, -2.5, Exact},
-      {1, 0.0, false, 0.0, Exact},
-      {1, 2.0, false, 1.4142135623730951, Exact},
-      {1, 1e300, false, 1e150, Exact},
-      {1, -1.0, false, Error, 0},
-      {2, 1.0, false, 2.718281828459045, Exact},
-      {2, -1000.0, false, 0.0, Exact},  // underflow is silent
-      {2, 709.78, false, 1.7928227943945155e308, Close},
-      {2, 709.79, false, Error, 0},
-      {3, 0.0, false, MostNegative, Exact},
-      {3, -0.0, false, MostNegative, Exact},
-      {3, 1.0, false, 0.0, Exact},
-      {3, -1.0, false, Error, 0},
-      {4, 0.0, false, Error, 0},
-      {4, -10.0, false, Error, 0},
-      {4, 1000.0, false, 3.0, Exact},
-      {5, 30.0, true, 0.5, Close},
-      {6, 60.0, true, 0.5, Close},
-      {7, 45.0, true, 1.0, Close},
-      {5, Pi / 6, false, 0.5, Close},
-      {8, 0.5, true, 30.0, Close},
-      {8, 2.0, true, Error, 0},
-      {8, -1.0000000000000002, false, Error, 0},
-      {9, 0.0, true, 90.0, Exact},
-      {9, -1.0, false, Pi, Exact},
-      {9, 1.5, false, Error, 0},
-      {10, 1.0, true, 45.0, Exact},
-      {10, -1e300, false, -Pi / 2, Exact},
-      {11, 90.0, true, 2.3012989023072947, Exact},
-      {11, 710.0, false, 1.1169973830808555e308, Close},  // the exponential exceeds a double
-      {11, 711.0, false, Error, 0},
-      {11, -710.0, false, -1.1169973830808555e308, Close},
-      {12, 710.0, false, 1.1169973830808555e308, Close},
-      {13, 1.0, false, 0.7615941559557649, Close},
-      {13, 700.0, false, 1.0, Exact},
-      {13, 800.0, false, Error, 0},  // e^800 rounded to double overflows
-      {13, -800.0, false, Error, 0},
-      {14, 0.0, false, 4294967295.0, Exact},
-      {14, -1.0, false, 0.0, Exact},
-      {14, 4294967295.0, false, 2147483648.0, Exact},  // clamped before the word view
-      {15, 2.5, false, 3.0, Exact},
-      {15, -2.5, false, -3.0, Exact},
-      {15, 3e9, false, 2147483647.0, Exact},
-      {16, -2.7, false, -2.0, Exact},
-      {16, -5e9, false, -2147483648.0, Exact},
+      {FunctionNegate, 2.5, false, -2.5, Exact},
+      {FunctionSqrt, 0.0, false, 0.0, Exact},
+      {FunctionSqrt, 2.0, false, 1.4142135623730951, Exact},
+      {FunctionSqrt, 1e300, false, 1e150, Exact},
+      {FunctionSqrt, -1.0, false, Error, 0},
+      {FunctionExp, 1.0, false, 2.718281828459045, Exact},
+      {FunctionExp, -1000.0, false, 0.0, Exact},  // underflow is silent
+      {FunctionExp, 709.78, false, 1.7928227943945155e308, Close},
+      {FunctionExp, 709.79, false, Error, 0},
+      {FunctionLn, 0.0, false, MostNegative, Exact},
+      {FunctionLn, -0.0, false, MostNegative, Exact},
+      {FunctionLn, 1.0, false, 0.0, Exact},
+      {FunctionLn, -1.0, false, Error, 0},
+      {FunctionLog10, 0.0, false, Error, 0},
+      {FunctionLog10, -10.0, false, Error, 0},
+      {FunctionLog10, 1000.0, false, 3.0, Exact},
+      {FunctionSin, 30.0, true, 0.5, Close},
+      {FunctionCos, 60.0, true, 0.5, Close},
+      {FunctionTan, 45.0, true, 1.0, Close},
+      {FunctionSin, Pi / 6, false, 0.5, Close},
+      {FunctionAsin, 0.5, true, 30.0, Close},
+      {FunctionAsin, 2.0, true, Error, 0},
+      {FunctionAsin, -1.0000000000000002, false, Error, 0},
+      {FunctionAcos, 0.0, true, 90.0, Exact},
+      {FunctionAcos, -1.0, false, Pi, Exact},
+      {FunctionAcos, 1.5, false, Error, 0},
+      {FunctionAtan, 1.0, true, 45.0, Exact},
+      {FunctionAtan, -1e300, false, -Pi / 2, Exact},
+      {FunctionSinh, 90.0, true, 2.3012989023072947, Exact},
+      {FunctionSinh, 710.0, false, 1.1169973830808555e308,
+       Close},  // the exponential exceeds a double
+      {FunctionSinh, 711.0, false, Error, 0},
+      {FunctionSinh, -710.0, false, -1.1169973830808555e308, Close},
+      {FunctionCosh, 710.0, false, 1.1169973830808555e308, Close},
+      {FunctionTanh, 1.0, false, 0.7615941559557649, Close},
+      {FunctionTanh, 700.0, false, 1.0, Exact},
+      {FunctionTanh, 800.0, false, Error, 0},  // e^800 rounded to double overflows
+      {FunctionTanh, -800.0, false, Error, 0},
+      {FunctionComplement, 0.0, false, 4294967295.0, Exact},
+      {FunctionComplement, -1.0, false, 0.0, Exact},
+      {FunctionComplement, 4294967295.0, false, 2147483648.0,
+       Exact},  // clamped before the word view
+      {FunctionRound, 2.5, false, 3.0, Exact},
+      {FunctionRound, -2.5, false, -3.0, Exact},
+      {FunctionRound, 3e9, false, 2147483647.0, Exact},
+      {FunctionTruncate, -2.7, false, -2.0, Exact},
+      {FunctionTruncate, -5e9, false, -2147483648.0, Exact},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(FunctionTable[c.code].name) + " " + std::to_string(c.x) +
@@ -132,43 +134,43 @@ TEST(ApplyFunctionTest, RealField) {
 
 TEST(ApplyFunctionTest, ComplexFieldEdgeValues) {
   struct Case {
-    int code;
+    FunctionCode code;
     ComplexValue z;
     bool degrees;
     std::optional<ComplexValue> expected;
     double tolerance;
   };
   const Case cases[] = {
-      {0, {1, -2}, false, ComplexValue{-1, 2}, Exact},
-      {1, {0, 0}, false, ComplexValue{0, 0}, Exact},
-      {1, {-1, 0}, false, ComplexValue{0, 1}, Close},
-      {1, {-4, 0}, false, ComplexValue{0, 2}, Close},
-      {1, {3, 4}, false, ComplexValue{2, 1}, Close},
-      {3, {0, 0}, false, ComplexValue{MostNegative, MostNegative}, Exact},
-      {3, {-1, 0}, false, ComplexValue{0, Pi}, Close},
-      {4, {0, 0}, false, Error, 0},
-      {4, {-100, 0}, false, ComplexValue{2, Pi / std::log(10.0)}, Close},
-      {2, {0, Pi}, false, ComplexValue{-1, 0}, Close},
-      {2, {800, 0}, false, Error, 0},
-      {2, {-1000, 1}, false, ComplexValue{0, 0}, Exact},
-      {5, {0, 800}, false, Error, 0},   // cosh of a large imaginary part overflows
-      {5, {0, -800}, false, Error, 0},  // e^-800 is 0, its reciprocal divides by zero
-      {7, {0, 0}, false, ComplexValue{0, 0}, Exact},
-      {7, {1, 400}, false, ComplexValue{0, 1}, Close},
-      {7, {1, 710}, false, Error, 0},
-      {10, {0, 1}, false, Error, 0},   // arg of zero
-      {10, {0, -1}, false, Error, 0},  // 0/0
-      {12, {800, 0}, false, Error, 0},
-      {13, {800, 0}, false, Error, 0},
-      {13, {-1000, 0}, false, Error, 0},
+      {FunctionNegate, {1, -2}, false, ComplexValue{-1, 2}, Exact},
+      {FunctionSqrt, {0, 0}, false, ComplexValue{0, 0}, Exact},
+      {FunctionSqrt, {-1, 0}, false, ComplexValue{0, 1}, Close},
+      {FunctionSqrt, {-4, 0}, false, ComplexValue{0, 2}, Close},
+      {FunctionSqrt, {3, 4}, false, ComplexValue{2, 1}, Close},
+      {FunctionLn, {0, 0}, false, ComplexValue{MostNegative, MostNegative}, Exact},
+      {FunctionLn, {-1, 0}, false, ComplexValue{0, Pi}, Close},
+      {FunctionLog10, {0, 0}, false, Error, 0},
+      {FunctionLog10, {-100, 0}, false, ComplexValue{2, Pi / std::log(10.0)}, Close},
+      {FunctionExp, {0, Pi}, false, ComplexValue{-1, 0}, Close},
+      {FunctionExp, {800, 0}, false, Error, 0},
+      {FunctionExp, {-1000, 1}, false, ComplexValue{0, 0}, Exact},
+      {FunctionSin, {0, 800}, false, Error, 0},   // cosh of a large imaginary part overflows
+      {FunctionSin, {0, -800}, false, Error, 0},  // e^-800 is 0, its reciprocal divides by zero
+      {FunctionTan, {0, 0}, false, ComplexValue{0, 0}, Exact},
+      {FunctionTan, {1, 400}, false, ComplexValue{0, 1}, Close},
+      {FunctionTan, {1, 710}, false, Error, 0},
+      {FunctionAtan, {0, 1}, false, Error, 0},   // arg of zero
+      {FunctionAtan, {0, -1}, false, Error, 0},  // 0/0
+      {FunctionCosh, {800, 0}, false, Error, 0},
+      {FunctionTanh, {800, 0}, false, Error, 0},
+      {FunctionTanh, {-1000, 0}, false, Error, 0},
       // Degrees convert both parts of the argument, or both parts of the result.
-      {5, {30, 0}, true, ComplexValue{0.5, 0}, Close},
-      {11, {90, 0}, true, ComplexValue{2.3012989023072947, 0}, Close},
-      {8, {0.5, 0}, true, ComplexValue{30, 0}, Close},
-      {10, {1, 0}, true, ComplexValue{45, 0}, Close},
-      {14, {-1, 4294967295.0}, false, ComplexValue{0, 2147483648.0}, Exact},
-      {15, {2.5, -2.5}, false, ComplexValue{3, -3}, Exact},
-      {16, {2.7, -2.7}, false, ComplexValue{2, -2}, Exact},
+      {FunctionSin, {30, 0}, true, ComplexValue{0.5, 0}, Close},
+      {FunctionSinh, {90, 0}, true, ComplexValue{2.3012989023072947, 0}, Close},
+      {FunctionAsin, {0.5, 0}, true, ComplexValue{30, 0}, Close},
+      {FunctionAtan, {1, 0}, true, ComplexValue{45, 0}, Close},
+      {FunctionComplement, {-1, 4294967295.0}, false, ComplexValue{0, 2147483648.0}, Exact},
+      {FunctionRound, {2.5, -2.5}, false, ComplexValue{3, -3}, Exact},
+      {FunctionTruncate, {2.7, -2.7}, false, ComplexValue{2, -2}, Exact},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(FunctionTable[c.code].name) + " (" +
@@ -191,9 +193,9 @@ TEST(ApplyFunctionTest, AgreesWithStandardComplexFunctions) {
     const C expected[] = {std::sqrt(z), std::exp(z),  std::log(z),  std::log10(z), std::sin(z),
                           std::cos(z),  std::tan(z),  std::asin(z), std::acos(z),  std::atan(z),
                           std::sinh(z), std::cosh(z), std::tanh(z)};
-    for (int code = 1; code <= 13; ++code) {
+    for (int code = FunctionSqrt; code <= FunctionTanh; ++code) {
       const ComplexValue r = ApplyFunction(code, p, true, false, nullptr);
-      const C want = expected[code - 1];
+      const C want = expected[code - FunctionSqrt];
       const double scale = std::max(1.0L, std::abs(want));
       const std::string what = std::string(FunctionTable[code].name) + " (" + std::to_string(p.re) +
                                ", " + std::to_string(p.im) + ")";
@@ -219,15 +221,15 @@ TEST(ApplyFunctionTest, RealRoutinesAgreeWithTheCLibrary) {
                                          [](double x) { return std::cosh(x); },
                                          [](double x) { return std::tanh(x); }};
   for (const double x : {0.001, 0.25, 0.7, 0.999, 1.5, 3.0, 42.0, 300.0}) {
-    for (int code = 1; code <= 13; ++code) {
-      if ((code == 8 || code == 9) && x > 1) continue;
+    for (int code = FunctionSqrt; code <= FunctionTanh; ++code) {
+      if ((code == FunctionAsin || code == FunctionAcos) && x > 1) continue;
       const double want = reference[code](x);
       const double got = ApplyFunction(code, {x, 0}, false, false, nullptr).re;
       EXPECT_NEAR(want, got, 2.3e-16 * std::max(1.0, std::fabs(want)))
           << FunctionTable[code].name << " " << x;
-      const bool odd =
-          code == 5 || code == 7 || code == 8 || code == 10 || code == 11 || code == 13;
-      if (odd && (code != 8 || x <= 1)) {
+      const bool odd = code == FunctionSin || code == FunctionTan || code == FunctionAsin ||
+                       code == FunctionAtan || code == FunctionSinh || code == FunctionTanh;
+      if (odd && (code != FunctionAsin || x <= 1)) {
         EXPECT_EQ(-got, ApplyFunction(code, {-x, 0}, false, false, nullptr).re)
             << FunctionTable[code].name << " is odd, at " << x;
       }

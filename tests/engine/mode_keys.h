@@ -1,28 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Key scripts for the mode tests: menu commands as prefix and code byte, and a
-// fixture that runs one fresh calculator per case of a table.
+// Key scripts for the mode tests and a fixture that runs one fresh calculator
+// per case of a table.
 
 #include <optional>
 #include <string>
 
 #include "engine/calculator.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/key_script.h"
 
 namespace tabulex::test {
-
-inline std::string Command(uint8_t prefix, int code) {
-  return {static_cast<char>(prefix), static_cast<char>(code)};
-}
-inline std::string Fn(int code) { return Command(FunctionPrefix, code); }
-inline std::string PairFn(int code) { return Command(PairFunctionPrefix, code); }
-inline std::string Opt(int code) { return Command(OptionPrefix, code); }
-
-inline const std::string Negate = Fn(0), Sqrt = Fn(1), Sin = Fn(5), Swap = Fn(17);
-inline const std::string Xor = PairFn(0), Polar = PairFn(1), Rect = PairFn(2);
-inline const std::string Algebraic = Opt(1), Rpn = Opt(2), Real = Opt(7), Complex = Opt(8),
-                         Degrees = Opt(9);
-inline const std::string Enter = "\r", Bs = "\b";
 
 // One key script and what it leaves: line 0 (and line 1 when given) as
 // shown, without the blanks of the field, and the number of error beeps.

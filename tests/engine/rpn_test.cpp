@@ -111,7 +111,7 @@ TEST_F(RpnTest, KeysRpnDoesNotKnow) {
   CheckAll({
       {"equals, parentheses, comma, letter", Rpn + "5=(),x", "5", 5},
       {"typed o, v, w", Rpn + "5\xFF", "5", 1},
-      {"function code out of range", Rpn + "5" + Fn(18), "5", 2},
+      {"function code out of range", Rpn + "5" + MenuKeys(FunctionPrefix, FunctionCount), "5", 2},
       {"function prefix before a digit", Rpn + "5v3", "3", 1, "5"},
       {"store takes the next digit", Rpn + "5S2+", "5"},
   });

@@ -68,12 +68,4 @@ class Session {
   bool ended_ = false;
 };
 
-// A menu command or option: its prefix and code byte.
-inline std::string Command(char prefix, int code) {
-  return std::string{prefix, static_cast<char>(code)};
-}
-inline std::string Option(int code) { return Command('o', code); }
-inline std::string Function(int code) { return Command('v', code); }
-inline std::string PairFunction(int code) { return Command('w', code); }
-
 }  // namespace tabulex::test

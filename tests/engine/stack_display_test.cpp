@@ -10,6 +10,7 @@
 #include "engine/calculator.h"
 #include "engine/format.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
 
 namespace tabulex::test {
@@ -33,13 +34,13 @@ TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
       {"fresh start", "", {" ", "", "", "", ""}, {"", "", help, menu, ""}},
       {"pending operator", "2+", {"+", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
       {"pending function",
-       "2+" + Function(1) + "9",
+       "2+" + Sqrt + "9",
        {" ", "+", " ", "", ""},
        {"9", "sqrt ", Dec(2), "", ""}},
-      {"pending negate", Function(0), {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
+      {"pending negate", Negate, {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
       {"pending complement", "~", {"~", " ", "", "", ""}, {"", "     ", "", "", ""}},
-      {"pending pair function", PairFunction(0), {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
-      {"pending polar", PairFunction(1), {" ", " ", "", "", ""}, {"", "polar", "", "", ""}},
+      {"pending pair function", Xor, {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
+      {"pending polar", Polar, {" ", " ", "", "", ""}, {"", "polar", "", "", ""}},
       {"three parentheses", "(((", {" (((", "", "", "", ""}, {"", "", help, menu, ""}},
       {"four parentheses", "((((", {" ((((", "", "", "", ""}, {"", "", help, menu, ""}},
       {"five parentheses", "(((((", {" (.(", "", "", "", ""}, {"", "", help, menu, ""}},
@@ -53,7 +54,7 @@ TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
        {" ", "", "", "", ""},
        {Dec(2), "", help, menu, ""}},
       {"rpn labels are blank",
-       Option(2) + "5\r3\r",
+       Rpn + "5\r3\r",
        {" ", " ", " ", "", ""},
        {"", Dec(3), Dec(5), "", ""}},
   };
@@ -77,19 +78,19 @@ TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
   EXPECT_EQ(display.memory[0], Dec(0));  // M7 has no line
   EXPECT_EQ(display.lineValue[1], Dec(0));
 
-  session.Type(Option(6));
+  session.Type(Hex);
   EXPECT_EQ(display.memory[1], FormatRealText(255, 16));
   EXPECT_EQ(display.lineValue[1], FormatRealText(0, 16));
 
-  session.Type(Option(8));
+  session.Type(Complex);
   EXPECT_EQ(display.memory[1], FormatComplexText({255, 0}, false, false, 16));
   EXPECT_EQ(display.memory[1].size(), ComplexValueWidth);
 
-  session.Type(Option(5) + "2<1S2");
+  session.Type(Decimal + "2<1S2");
   const MemoryRegister polar = session.Calc().Snapshot().memory[2];
   ASSERT_TRUE(polar.polar);
   EXPECT_EQ(display.memory[2], FormatComplexText(polar.value, true, false, 10));
-  session.Type(Option(9));
+  session.Type(Degrees);
   EXPECT_EQ(display.memory[2], FormatComplexText(polar.value, true, true, 10));
   EXPECT_EQ(Trim(display.memory[2]), "2 < 57.2957795");
 }
