@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tabulex;
   const TextIniModel model =
       ReadTextIniBytes(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (testing::HasWritableNames(model) && !(ReadTextIniBytes(FormatTextIni(model)) == model))
+  if (testkit::HasWritableNames(model) && !(ReadTextIniBytes(FormatTextIni(model)) == model))
     std::abort();
   return 0;
 }

@@ -13,9 +13,9 @@
 namespace tabulex {
 namespace {
 
-using testing::ReadBytesOf;
-using testing::TempDir;
-using testing::WriteBytesTo;
+using testkit::ReadBytesOf;
+using testkit::TempDir;
+using testkit::WriteBytesTo;
 
 // Each test runs in a fresh current directory, as the program does with its
 // "Tabulex.INI".

@@ -10,7 +10,7 @@
 
 #include "settings/textini_model.h"
 
-namespace tabulex::testing {
+namespace tabulex::testkit {
 
 inline std::string Escaped(std::string_view bytes) {
   std::string text;
@@ -38,4 +38,4 @@ inline std::string Describe(const TextIniModel& model) {
   return text;
 }
 
-}  // namespace tabulex::testing
+}  // namespace tabulex::testkit

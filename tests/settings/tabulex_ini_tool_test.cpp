@@ -15,9 +15,9 @@
 namespace tabulex {
 namespace {
 
-using testing::ReadBytesOf;
-using testing::TempDir;
-using testing::WriteBytesTo;
+using testkit::ReadBytesOf;
+using testkit::TempDir;
+using testkit::WriteBytesTo;
 
 std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";

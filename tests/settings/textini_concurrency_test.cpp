@@ -23,8 +23,8 @@
 namespace tabulex {
 namespace {
 
-using testing::ReadBytesOf;
-using testing::TempDir;
+using testkit::ReadBytesOf;
+using testkit::TempDir;
 
 constexpr int Threads = 8;
 constexpr int Files = 3;

@@ -11,8 +11,8 @@
 namespace tabulex {
 namespace {
 
-using testing::Describe;
-using testing::Escaped;
+using testkit::Describe;
+using testkit::Escaped;
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string text;

@@ -17,10 +17,10 @@
 namespace tabulex {
 namespace {
 
-using testing::Describe;
-using testing::HasWritableNames;
-using testing::IsWritableAppName;
-using testing::IsWritableKeyName;
+using testkit::Describe;
+using testkit::HasWritableNames;
+using testkit::IsWritableAppName;
+using testkit::IsWritableKeyName;
 
 class Generator {
  public:
@@ -141,7 +141,7 @@ TEST(TextIniRoundTrip, RandomModelsReadBackUnchanged) {
     const std::string text = FormatTextIni(model);
     const TextIniModel again = ReadTextIniBytes(text);
     ASSERT_EQ(Describe(again), Describe(model)) << "seed " << seed << "\n"
-                                                << testing::Escaped(text);
+                                                << testkit::Escaped(text);
   }
 }
 
@@ -175,7 +175,7 @@ TEST(TextIniRoundTrip, ReaderTakesAnyInput) {
     const TextIniModel model = ReadTextIniBytes(input);
     if (!HasWritableNames(model)) continue;
     ASSERT_EQ(Describe(ReadTextIniBytes(FormatTextIni(model))), Describe(model))
-        << "input " << testing::Escaped(input);
+        << "input " << testkit::Escaped(input);
   }
 }
 

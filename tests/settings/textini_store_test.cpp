@@ -16,9 +16,9 @@
 namespace tabulex {
 namespace {
 
-using testing::ReadBytesOf;
-using testing::TempDir;
-using testing::WriteBytesTo;
+using testkit::ReadBytesOf;
+using testkit::TempDir;
+using testkit::WriteBytesTo;
 
 const char* const ExampleText =
     "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   [Recent]\r\n"

@@ -13,8 +13,8 @@
 namespace tabulex {
 namespace {
 
-using testing::Describe;
-using testing::Escaped;
+using testkit::Describe;
+using testkit::Escaped;
 
 struct ValueCase {
   const char* name;

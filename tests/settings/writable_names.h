@@ -13,7 +13,7 @@
 #include "settings/textini_lines.h"
 #include "settings/textini_model.h"
 
-namespace tabulex::testing {
+namespace tabulex::testkit {
 
 inline bool HasLineBreak(std::string_view name) {
   return name.find_first_of(std::string_view("\n\r\0", 3)) != std::string_view::npos;
@@ -65,4 +65,4 @@ inline bool HasWritableNames(const TextIniModel& model) {
   });
 }
 
-}  // namespace tabulex::testing
+}  // namespace tabulex::testkit

@@ -61,7 +61,7 @@ TEST(ExceptionReportTest, EveryTaskIsHookedAndUnhooked) {
 
   const uint32_t before = TaskCount();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(CreateTask([] {}, NormalUrgency, "hooked"));
-  testing::WaitUntil([&] { return TaskCount() == before; }, "the tasks' end");
+  testkit::WaitUntil([&] { return TaskCount() == before; }, "the tasks' end");
   EXPECT_EQ(probe.Installs(), 3);
   EXPECT_EQ(probe.Uninstalls(), 3);
   EXPECT_EQ(probe.BadArguments(), 0);
@@ -98,14 +98,14 @@ TEST(ExceptionReportTest, ASignalWhoseWakeupComesAfterTheTimeOutIsNotLost) {
         secondTimedOut = timedOut;
       },
       NormalUrgency, "waiter"));
-  testing::WaitUntil([&] { return SemaphoreCount(s) == -1; }, "the waiter queued");
+  testkit::WaitUntil([&] { return SemaphoreCount(s) == -1; }, "the waiter queued");
 
   probe.DelayNextInstall(150);
   ASSERT_TRUE(CreateTask([] {}, NormalUrgency, "slow to start"));
-  testing::WaitUntil([&] { return probe.Inside() == 1; }, "the slow hook");
+  testkit::WaitUntil([&] { return probe.Inside() == 1; }, "the slow hook");
   Signal(s);  // takes the node at once, but resumes only after the hook
 
-  testing::WaitUntil([&] { return TaskCount() == before; }, "the tasks' end");
+  testkit::WaitUntil([&] { return TaskCount() == before; }, "the tasks' end");
   EXPECT_EQ(firstTimedOut.load(), 0) << "the unit was handed over";
   EXPECT_EQ(secondTimedOut.load(), 1);
   EXPECT_GE(secondWaitMs.load(), 20) << "the next wait ended early";

@@ -17,9 +17,9 @@
 namespace tabulex {
 namespace {
 
-using testing::ReadBytesOf;
-using testing::TempDir;
-using testing::WriteBytesTo;
+using testkit::ReadBytesOf;
+using testkit::TempDir;
+using testkit::WriteBytesTo;
 
 const std::string Eof(1, '\x1A');
 

@@ -17,8 +17,8 @@
 namespace tabulex {
 namespace {
 
-using testing::WaitUntil;
-using testing::Watchdog;
+using testkit::WaitUntil;
+using testkit::Watchdog;
 
 class KeyBufferTest : public ::testing::Test {
  protected:

@@ -17,7 +17,7 @@
 namespace tabulex {
 namespace {
 
-using testing::WaitUntil;
+using testkit::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 class LocksTest : public ::testing::Test {

@@ -17,8 +17,8 @@
 namespace tabulex {
 namespace {
 
-using testing::Eventually;
-using testing::WaitUntil;
+using testkit::Eventually;
+using testkit::WaitUntil;
 
 class SyncStressTest : public ::testing::Test {
  protected:

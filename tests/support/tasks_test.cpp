@@ -15,7 +15,7 @@
 namespace tabulex {
 namespace {
 
-using testing::WaitUntil;
+using testkit::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 class TasksTest : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulex::testing {
+namespace tabulex::testkit {
 
 class TempDir {
  public:
@@ -45,4 +45,4 @@ inline std::string ReadBytesOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace tabulex::testing
+}  // namespace tabulex::testkit

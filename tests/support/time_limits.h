@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-namespace tabulex::testing {
+namespace tabulex::testkit {
 
 constexpr std::chrono::seconds WaitLimit{20};
 
@@ -71,4 +71,4 @@ class Watchdog {
   std::thread thread_;
 };
 
-}  // namespace tabulex::testing
+}  // namespace tabulex::testkit
