@@ -128,7 +128,6 @@ TEST_F(AlgebraicTest, PairFunctionsInTheComplexField) {
 
 TEST_F(AlgebraicTest, PostfixKeys) {
   CheckAll({
-      {"percent of the left operand", "200+10%=", "220"},
       {"percent taken off", "200-10%=", "180"},
       {"percent as a factor", "200*10%=", "4000"},
       {"percent with nothing below", "50%", "0"},

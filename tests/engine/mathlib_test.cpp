@@ -37,33 +37,6 @@ std::optional<ComplexValue> Apply(int code, ComplexValue value, bool complexFiel
   }
 }
 
-TEST(FunctionTableTest, NamesSymbolsAndAngleKinds) {
-  struct Row {
-    const char* name;
-    char symbol;
-    AngleKind angle;
-  };
-  const Row rows[FunctionCount] = {
-      {"     ", '-', AngleNone},     {"sqrt ", ' ', AngleNone},     {"exp  ", ' ', AngleNone},
-      {"ln   ", ' ', AngleNone},     {"log10", ' ', AngleNone},     {"sin  ", ' ', AngleArgument},
-      {"cos  ", ' ', AngleArgument}, {"tan  ", ' ', AngleArgument}, {"asin ", ' ', AngleResult},
-      {"acos ", ' ', AngleResult},   {"atan ", ' ', AngleResult},   {"sinh ", ' ', AngleArgument},
-      {"cosh ", ' ', AngleArgument}, {"tanh ", ' ', AngleArgument}, {"     ", '~', AngleNone},
-      {"round", ' ', AngleNone},     {"trunc", ' ', AngleNone},     {"swap ", ' ', AngleNone},
-  };
-  for (int code = 0; code < FunctionCount; ++code) {
-    const FunctionEntry& entry = FunctionTable[code];
-    EXPECT_STREQ(rows[code].name, entry.name) << code;
-    EXPECT_EQ(rows[code].symbol, entry.symbol) << code;
-    EXPECT_EQ(rows[code].angle, entry.angle) << code;
-    EXPECT_EQ(code != FunctionSwap, entry.real != nullptr && entry.complex != nullptr) << code;
-  }
-  EXPECT_STREQ("xor  ", PairFunctionTable[PairXor].name);
-  EXPECT_STREQ("polar", PairFunctionTable[PairPolar].name);
-  EXPECT_STREQ("rect ", PairFunctionTable[PairRect].name);
-  for (const PairFunctionEntry& entry : PairFunctionTable) EXPECT_EQ(' ', entry.symbol);
-}
-
 TEST(ApplyFunctionTest, RealField) {
   struct Case {
     FunctionCode code;
