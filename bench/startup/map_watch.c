@@ -7,13 +7,15 @@
 // Watches the X server for new top-level windows, then starts PROGRAM itself:
 // the clock starts in the child immediately before execvp and stops when the
 // server reports the first MapNotify of a window whose _NET_WM_NAME or
-// WM_NAME is TITLE (and whose _NET_WM_PID, if set, is the child's), or of the
+// WM_NAME is TITLE (and whose _NET_WM_PID, if set, is the child or one of its
+// descendants, so that PROGRAM may be a wrapper such as strace), or of the
 // window manager's frame holding it. Nothing is polled: the watcher sleeps in
 // poll() on the X connection and a signalfd.
 //
-// After SETTLE_MS (1000) it reads the child's VmRSS and friends from
-// /proc/PID/status, asks the window to close (WM_DELETE_WINDOW), falls back to
-// SIGTERM and then SIGKILL, reaps the child and prints one line:
+// After SETTLE_MS (1000) it reads the VmRSS and friends of the window's
+// process (the child itself unless PROGRAM is a wrapper) from /proc/PID/status, asks the window to
+// close (WM_DELETE_WINDOW), falls back to SIGTERM and then SIGKILL, reaps the child and prints one
+// line:
 //
 //   startup_ms=123.4 rss_kb=45678 anon_kb=... file_kb=... shmem_kb=... hwm_kb=...
 //   threads=N end=delete|term|kill status=N
@@ -65,6 +67,7 @@ typedef struct {
   Atom netWmName, utf8String, netWmPid, wmProtocols, wmDeleteWindow;
   const char* title;
   pid_t child;
+  pid_t windowPid;  // the process that owns the window found, by its _NET_WM_PID
   bool childGone;
   int childStatus;  // as waitpid reports it
 } Watch;
@@ -99,7 +102,30 @@ static bool PropertyIs(const Watch* w, Window win, Atom property, Atom type, con
   return same;
 }
 
-static bool PidFits(const Watch* w, Window win) {
+// PID is ANCESTOR or one of its descendants.
+static bool DescendsFrom(pid_t pid, pid_t ancestor) {
+  for (int depth = 0; depth < 64 && pid > 1; ++depth) {
+    if (pid == ancestor) return true;
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* stat = fopen(path, "r");
+    if (!stat) return false;
+    char line[512];
+    const bool read = fgets(line, sizeof line, stat) != NULL;
+    fclose(stat);
+    // The command name in parentheses may hold spaces: the parent follows the
+    // last ')' and the state.
+    const char* close = read ? strrchr(line, ')') : NULL;
+    int parent = 0;
+    if (!close || sscanf(close + 1, " %*c %d", &parent) != 1) return false;
+    pid = parent;
+  }
+  return false;
+}
+
+// The window's _NET_WM_PID, if it has one, is the child or below it; the pid
+// that owns it goes to *OWNER (the child when the window does not say).
+static bool PidFits(const Watch* w, Window win, pid_t* owner) {
   Atom actualType = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -108,21 +134,27 @@ static bool PidFits(const Watch* w, Window win) {
                          &count, &after, &data) != Success)
     return true;
   bool fits = true;  // a window that does not say whose it is may be the child's
-  if (actualType == XA_CARDINAL && format == 32 && count == 1)
-    fits = (pid_t)(*(unsigned long*)data) == w->child;
+  if (actualType == XA_CARDINAL && format == 32 && count == 1) {
+    const pid_t pid = (pid_t)(*(unsigned long*)data);
+    fits = DescendsFrom(pid, w->child);
+    if (fits) *owner = pid;
+  }
   if (data) XFree(data);
   return fits;
 }
 
-static bool IsTheWindow(const Watch* w, Window win) {
+static bool IsTheWindow(Watch* w, Window win) {
   const bool titled = PropertyIs(w, win, w->netWmName, w->utf8String, w->title) ||
                       PropertyIs(w, win, XA_WM_NAME, AnyPropertyType, w->title);
-  return titled && PidFits(w, win);
+  pid_t owner = w->child;
+  if (!titled || !PidFits(w, win, &owner)) return false;
+  w->windowPid = owner;
+  return true;
 }
 
 // WIN itself if it is the window we wait for, else the first such window
 // below it (WIN is then a frame), else None.
-static Window FindClient(const Watch* w, Window win, int depth) {
+static Window FindClient(Watch* w, Window win, int depth) {
   if (IsTheWindow(w, win)) return win;
   if (depth == 0) return None;
   Window rootReturn = None, parent = None, *children = NULL;
@@ -456,7 +488,7 @@ int main(int argc, char** argv) {
     else if (settled < 0)
       result = ExitInterrupted;
     else
-      ReadStatus(w.child, &rss, &anon, &file, &shmem, &hwm, &threads);
+      ReadStatus(w.windowPid, &rss, &anon, &file, &shmem, &hwm, &threads);
   }
 
   const char* how = EndChild(&w, signals, client);
