@@ -180,6 +180,19 @@ class DialogHandler {
   // The window system asks the window to close (its Close, or the window
   // manager's). The window stays until it is destroyed.
   virtual void OnClose() = 0;
+
+  // A font or colour dropped on a control (or on the dialog's background,
+  // DialogBackground) has been applied to it.
+  virtual void OnPresentationChanged(ControlId /*control*/) {}
+  // Something is dragged over the window; isText: it offers plain text.
+  // True accepts a drop.
+  virtual bool OnDragOver(bool /*isText*/) { return false; }
+  virtual void OnDragLeave() {}
+  // Plain text (UTF-8) dropped on the window or a control.
+  virtual void OnDropText(std::string_view /*text*/) {}
+  // Text (UTF-8) pasted: the clipboard's (Shift+Insert) or the primary selection's
+  // (the middle mouse button).
+  virtual void OnPasteText(std::string_view /*text*/) {}
 };
 
 class Dialog : public virtual Presentable {
@@ -196,6 +209,8 @@ class Dialog : public virtual Presentable {
   virtual void Show() = 0;
   // Input goes to the handler from now on; null: none.
   virtual void SetHandler(DialogHandler* handler) = 0;
+  // Draws or removes the frame that marks the window as a drop target.
+  virtual void SetDropEmphasis(bool /*on*/) {}
 };
 
 class PopupMenu : public virtual Presentable {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/app.h"
 
+#include <memory>
+
 #include "engine/calculator.h"
+#include "platform/keyboard_locks.h"
 #include "support/tasks.h"
 #include "window/main_window.h"
 #include "window/panes.h"
@@ -17,7 +20,8 @@ int RunTabulex(platform::WindowSystem& windowSystem, platform::SoundDevice& soun
   // the engine: cleared state, options and registers loaded, key buffer made.
   PaneDisplay display(windowSystem);
   Calculator calculator(display, sound, settingsFile);
-  MainWindow window(windowSystem, display, calculator, settingsFile);
+  std::unique_ptr<platform::KeyboardLocks> keyboard = platform::OpenKeyboardLocks();
+  MainWindow window(windowSystem, display, calculator, *keyboard, settingsFile);
   window.Run();
   return 0;
 }

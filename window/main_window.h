@@ -22,7 +22,10 @@
 #include <string>
 
 #include "engine/calculator.h"
+#include "platform/keyboard_locks.h"
 #include "platform/window_system.h"
+#include "window/numlock.h"
+#include "window/pane_settings.h"
 #include "window/panes.h"
 
 namespace tabulex {
@@ -32,9 +35,10 @@ constexpr std::string_view MainWindowName = "MainFrame";
 
 class MainWindow final : public platform::DialogHandler {
  public:
-  // The calculator draws through display; both outlive the window.
+  // The calculator draws through display; both, and the keyboard, outlive
+  // the window.
   MainWindow(platform::WindowSystem& windowSystem, PaneDisplay& display, Calculator& calculator,
-             std::string settingsFile = DefaultSettingsFile);
+             platform::KeyboardLocks& keyboard, std::string settingsFile = DefaultSettingsFile);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -56,19 +60,33 @@ class MainWindow final : public platform::DialogHandler {
   void OnButton2Down(platform::ControlId control) override;
   void OnMenuCommand(platform::CommandId id) override;
   void OnClose() override;
+  void OnPresentationChanged(platform::ControlId control) override;
+  bool OnDragOver(bool isText) override;
+  void OnDragLeave() override;
+  void OnDropText(std::string_view text) override;
+  void OnPasteText(std::string_view text) override;
   // The engine has ended (posted from its task).
   void OnCalculatorDone();
 
   platform::Dialog* Window() const { return dialog_.get(); }
   platform::PopupMenu* Menu() const { return menu_.get(); }
+  const PaneSettings& Settings() const { return settings_; }
 
  private:
   void ShowPopupMenu();
+  void DropEmphasis(bool on);
+  void TypeText(std::string_view text);
 
   platform::WindowSystem& windowSystem_;
   PaneDisplay& display_;
   Calculator& calculator_;
+  NumLockKeeper numLock_;
   std::string settingsFile_;
+  PaneSettings settings_;
+  // Set from the start until the window is initialised, and while a harvest
+  // runs: presentation changes then are not harvested.
+  bool presParamGuard_ = true;
+  bool dropEmphasis_ = false;
   std::unique_ptr<platform::Dialog> dialog_;
   std::unique_ptr<platform::PopupMenu> menu_;  // the last one popped up
 };

@@ -157,6 +157,16 @@ void HeadlessDialog::SetHandler(DialogHandler* handler) {
   handler_ = handler;
 }
 
+void HeadlessDialog::SetDropEmphasis(bool on) {
+  std::lock_guard lock(mutex_);
+  dropEmphasis_.push_back(on);
+}
+
+std::vector<bool> HeadlessDialog::DropEmphasisChanges() const {
+  std::lock_guard lock(mutex_);
+  return dropEmphasis_;
+}
+
 DialogHandler* HeadlessDialog::Handler() const {
   std::lock_guard lock(mutex_);
   return handler_;

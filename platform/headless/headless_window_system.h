@@ -119,6 +119,9 @@ class HeadlessDialog final : public Dialog, public HeadlessPresentation {
   FontMetrics QueryFontMetrics() const override;
   void Show() override;
   void SetHandler(DialogHandler* handler) override;
+  void SetDropEmphasis(bool on) override;
+  // Every SetDropEmphasis, in order.
+  std::vector<bool> DropEmphasisChanges() const;
 
   // The control of that id, or null.
   HeadlessControl* Find(ControlId id);
@@ -137,6 +140,7 @@ class HeadlessDialog final : public Dialog, public HeadlessPresentation {
   Rect frame_;
   bool shown_ = false;
   DialogHandler* handler_ = nullptr;
+  std::vector<bool> dropEmphasis_;
   std::vector<std::unique_ptr<HeadlessControl>> controls_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/key_codes.h"
 #include "tests/window/window_fixture.h"
+#include "window/dropped_text.h"
 #include "window/resources/popup_menu.h"
 
 namespace tabulex::windowtest {
@@ -63,6 +64,47 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"Latin1", 0xE9, 0xE9}, TypedCase{"Above255", 0x100, std::nullopt},
                       TypedCase{"Euro", 0x20AC, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DropCase {
+  const char* name;
+  std::string text;
+  std::vector<uint8_t> keys;
+};
+
+class DroppedText : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DroppedText, TypesItsKeys) { EXPECT_EQ(DroppedTextKeys(GetParam().text), GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, DroppedText,
+    ::testing::Values(DropCase{"CrLfIsOneEnter", "12+3\r\n", {'1', '2', '+', '3', KeyEnter}},
+                      DropCase{"LoneCr", "1\r2", {'1', KeyEnter, '2'}},
+                      DropCase{"LoneLfIsAnEnter", "1\n2\n", {'1', KeyEnter, '2', KeyEnter}},
+                      DropCase{"CrCrLf", "\r\r\n", {KeyEnter, KeyEnter}},
+                      DropCase{"NulSkipped",
+                               std::string("4\0"
+                                           "2",
+                                           3),
+                               {'4', '2'}},
+                      DropCase{"NoCommandCanBeDropped", "xor", {'x', InvalidKey, 'r'}},
+                      DropCase{"Latin1FromUtf8", "\xC3\xA9", {0xE9}},
+                      DropCase{"AboveLatin1TypesNothing",
+                               "1\xE2\x82\xAC"
+                               "2",
+                               {'1', '2'}},
+                      DropCase{"Malformed",
+                               "\xC3"
+                               "5",
+                               {'5'}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DroppedText, OnlyTheFirst256Characters) {
+  EXPECT_EQ(DroppedTextKeys(std::string(300, '7')).size(), 256u);
+  std::string text = std::string(255, '1') + "\xC3\xA9" + "99";  // the 256th is two bytes
+  const auto keys = DroppedTextKeys(text);
+  ASSERT_EQ(keys.size(), 256u);
+  EXPECT_EQ(keys.back(), 0xE9);
+}
 
 // --- the window with the engine behind it ------------------------------------------
 
@@ -198,6 +240,66 @@ TEST_F(MainWindowTest, BurstWhileTheEngineIsHeldUpArrivesInOrder) {
   EXPECT_TRUE(IniQueryData(ini, "Options", "RPN", &rpn, 1));
   EXPECT_EQ(rpn, 0);  // the RPN command after the Esc never reached the engine
   IniClose(ini);
+}
+
+TEST_F(MainWindowTest, DroppedTextIsTypedAndTheFrameDrawnOnce) {
+  Open();
+  OnWindowThread([this] {
+    EXPECT_FALSE(window_->OnDragOver(false));  // not text: refused, but the frame shows
+    EXPECT_TRUE(window_->OnDragOver(true));
+    window_->OnDragLeave();
+    EXPECT_TRUE(window_->OnDragOver(true));
+    window_->OnDropText("12+3\r\n");
+    window_->OnPasteText("*2=");
+  });
+  Idle();
+  EXPECT_EQ(Text(110), "30");
+  EXPECT_EQ(Dialog().DropEmphasisChanges(), (std::vector<bool>{true, false, true, false}));
+}
+
+// The keypad has the state the last run left it in while the calculator
+// runs, and gets back its own state at the end; the option keeps the state
+// the user left.
+TEST_F(MainWindowTest, NumLockDuringTheRun) {
+  keyboard_.numLock = false;
+  Open();
+  EXPECT_TRUE(keyboard_.numLock);  // the option's default: on
+  keyboard_.numLock = false;       // the user switches it off during the run
+  Close();
+  EXPECT_FALSE(keyboard_.numLock);  // as found at the start
+  IniHandle ini = IniOpen(SettingsFile(), false);
+  uint8_t option = 1;
+  EXPECT_TRUE(IniQueryData(ini, "Options", "NumLock", &option, 1));
+  EXPECT_EQ(option, 0);
+  IniClose(ini);
+}
+
+TEST_F(MainWindowTest, DroppedFontSpreadsAndIsSaved) {
+  Open();
+  OnWindowThread([this] {
+    Dialog().Find(134)->SetFont("14.Courier");  // as the platform applies a drop
+    window_->OnPresentationChanged(134);
+    EXPECT_EQ(Dialog().Find(137)->OwnFont(), "14.Courier");
+  });
+  Close();
+  IniHandle ini = IniOpen(SettingsFile(), false);
+  char font[257] = {};
+  EXPECT_TRUE(IniQueryString(ini, "Font", "Memory", font, 256));
+  EXPECT_STREQ(font, "14.Courier");
+  IniClose(ini);
+}
+
+TEST_F(MainWindowTest, AFontOnTheOpenMenuCountsWhenACommandIsChosen) {
+  Open();
+  OnWindowThread([this] {
+    window_->OnCtrlKey();
+    EXPECT_EQ(window_->Menu()->QueryFont(), "9.WarpSans");
+    window_->Menu()->SetFont("11.Helv");
+    window_->OnPresentationChanged(platform::DialogBackground);  // no command yet
+    EXPECT_EQ(window_->Settings()[StyledPane::Menu].font, "9.WarpSans");
+    window_->OnMenuCommand(MenuIdOf(CommandKind::Option, OptionDecimal));
+    EXPECT_EQ(window_->Settings()[StyledPane::Menu].font, "11.Helv");
+  });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/calculator.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
+#include "platform/keyboard_locks.h"
 #include "settings/ini.h"
 #include "support/tasks.h"
 #include "window/main_window.h"
@@ -60,6 +61,18 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A keyboard whose NumLock is a flag, with a count of the changes.
+class FakeKeyboard final : public platform::KeyboardLocks {
+ public:
+  bool numLock = false;
+  int sets = 0;
+  bool QueryNumLock() override { return numLock; }
+  void SetNumLock(bool on) override {
+    numLock = on;
+    ++sets;
+  }
+};
+
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { StartTaskControl(); }
@@ -70,7 +83,8 @@ class MainWindowTest : public ::testing::Test {
   // Starts the window (and with it the calculator) on its own window thread.
   void Open() {
     calculator_ = std::make_unique<Calculator>(display_, sound_, SettingsFile());
-    window_ = std::make_unique<MainWindow>(windowSystem_, display_, *calculator_, SettingsFile());
+    window_ = std::make_unique<MainWindow>(windowSystem_, display_, *calculator_, keyboard_,
+                                           SettingsFile());
     runner_ = std::thread([this] { window_->Run(); });
     ASSERT_TRUE(windowSystem_.WaitForWindowThread(Limit));
   }
@@ -103,6 +117,7 @@ class MainWindowTest : public ::testing::Test {
   platform::HeadlessWindowSystem windowSystem_;
   PaneDisplay display_{windowSystem_};
   platform::CountingSound sound_;
+  FakeKeyboard keyboard_;
   std::unique_ptr<Calculator> calculator_;
   std::unique_ptr<MainWindow> window_;
   std::thread runner_;
