@@ -17,6 +17,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex::test {
 namespace {
@@ -65,6 +66,10 @@ class CalculatorTest : public EngineTest {
   }
 };
 
+// One row of a case table, on a calculator of its own.
+template <typename Row>
+class CalculatorTableTest : public CalculatorTest, public ::testing::WithParamInterface<Row> {};
+
 TEST_F(CalculatorTest, FirstStartShowsDefaultsAndHints) {
   Run("");
   EXPECT_EQ(Status(), "Alg 10 Real rad");
@@ -89,32 +94,35 @@ TEST_F(CalculatorTest, WithoutSettingsFileNothingIsSavedOrCreated) {
   EXPECT_EQ(finalState.memory[7].value, ComplexValue{});
 }
 
-TEST_F(CalculatorTest, OptionCommandsSetTheStatus) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    const char* status;
-  };
-  const Case cases[] = {
-      {"rpn", Rpn, "RPN 10 Real rad"},
-      {"algebraic", Rpn + Algebraic, "Alg 10 Real rad"},
-      {"binary", Binary, "Alg 2 Real rad"},
-      {"octal", Octal, "Alg 8 Real rad"},
-      {"decimal", Hex + Decimal, "Alg 10 Real rad"},
-      {"hexadecimal", Hex, "Alg 16 Real rad"},
-      {"complex", Complex, "Alg 10 Cx rad"},
-      {"real", Complex + Real, "Alg 10 Real rad"},
-      {"degrees", Degrees, "Alg 10 Real deg"},
-      {"radians", Degrees + Radians, "Alg 10 Real rad"},
-      {"same base again", Hex + Hex, "Alg 16 Real rad"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Run(c.keys);
-    EXPECT_EQ(Status(), c.status);
-    EXPECT_EQ(sound.errorBeeps, 0);
-  }
+struct OptionCase {
+  const char* name;
+  std::string keys;
+  const char* status;
+};
+const OptionCase OptionCases[] = {
+    {"rpn", Rpn, "RPN 10 Real rad"},
+    {"algebraic", Rpn + Algebraic, "Alg 10 Real rad"},
+    {"binary", Binary, "Alg 2 Real rad"},
+    {"octal", Octal, "Alg 8 Real rad"},
+    {"decimal", Hex + Decimal, "Alg 10 Real rad"},
+    {"hexadecimal", Hex, "Alg 16 Real rad"},
+    {"complex", Complex, "Alg 10 Cx rad"},
+    {"real", Complex + Real, "Alg 10 Real rad"},
+    {"degrees", Degrees, "Alg 10 Real deg"},
+    {"radians", Degrees + Radians, "Alg 10 Real rad"},
+    {"same base again", Hex + Hex, "Alg 16 Real rad"},
+};
+
+using OptionCommandTest = CalculatorTableTest<OptionCase>;
+
+TEST_P(OptionCommandTest, SetsTheStatus) {
+  Run(GetParam().keys);
+  EXPECT_EQ(Status(), GetParam().status);
+  EXPECT_EQ(sound.errorBeeps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionCommandTest, ::testing::ValuesIn(OptionCases),
+                         testkit::RowName{});
 
 TEST_F(CalculatorTest, OptionPrefixConsumesUnknownCodes) {
   // The byte after "o" is a code even when it looks like a key: 13 is no
@@ -143,53 +151,64 @@ TEST_F(CalculatorTest, KeyClickFollowsTheOption) {
   EXPECT_EQ(sound.clicks, clicksAgain + 1);
 }
 
-TEST_F(CalculatorTest, SwitchingToRpnKeepsOperandsAsPlainValues) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    std::array<const char*, 3> lines;  // lines 0..2 without blanks
-  };
-  const Case cases[] = {
-      {"pending addition", "2+3" + Rpn, {"3", "2", ""}},
-      {"its operands combine in rpn", "2+3" + Rpn + "+", {"5", "", "F1: help"}},
-      {"function code stays as a value", "2+" + Sqrt + "9" + Rpn, {"9", "1", "2"}},
-      {"open parentheses are dropped", "2*((3" + Rpn, {"3", "2", ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Run(c.keys);
-    EXPECT_EQ(display.mode, "RPN");
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(Line(i), c.lines[i]) << "line " << i;
-    EXPECT_EQ(display.lineLabel[0], " ");
-    ExpectStackInvariants(finalState.stack);
-    for (const StackEntry& e : finalState.stack) {
-      EXPECT_TRUE(e.op == OpStacked || e.op == OpBottom || e.op == OpUnused);
-      EXPECT_EQ(e.openParens, 0u);
-    }
+struct SwitchCase {
+  const char* name;
+  std::string keys;
+  std::array<const char*, 3> lines;  // lines 0..2 without blanks
+};
+const SwitchCase SwitchCases[] = {
+    {"pending addition", "2+3" + Rpn, {"3", "2", ""}},
+    {"its operands combine in rpn", "2+3" + Rpn + "+", {"5", "", "F1: help"}},
+    {"function code stays as a value", "2+" + Sqrt + "9" + Rpn, {"9", "1", "2"}},
+    {"open parentheses are dropped", "2*((3" + Rpn, {"3", "2", ""}},
+};
+
+using SwitchToRpnTest = CalculatorTableTest<SwitchCase>;
+
+TEST_P(SwitchToRpnTest, KeepsOperandsAsPlainValues) {
+  const SwitchCase& c = GetParam();
+  Run(c.keys);
+  EXPECT_EQ(display.mode, "RPN");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Line(i), c.lines[i]) << "line " << i;
+  EXPECT_EQ(display.lineLabel[0], " ");
+  ExpectStackInvariants(finalState.stack);
+  for (const StackEntry& e : finalState.stack) {
+    EXPECT_TRUE(e.op == OpStacked || e.op == OpBottom || e.op == OpUnused);
+    EXPECT_EQ(e.openParens, 0u);
   }
 }
 
-TEST_F(CalculatorTest, PushOntoFullStackDropsTheLowestEntry) {
-  struct Case {
-    int values;  // RPN values, each lifted with Enter
-    int beeps;
-    double bottom;  // the lowest value left
-  };
-  for (const Case c : {Case{31, 0, 1}, Case{32, 1, 2}, Case{33, 2, 3}}) {
-    SCOPED_TRACE(c.values);
-    sound.errorBeeps = 0;
-    std::string keys = Rpn;
-    for (int v = 1; v <= c.values; ++v) keys += std::to_string(v) + "\r";
-    Run(keys);
-    EXPECT_EQ(sound.errorBeeps, c.beeps);
-    ExpectStackInvariants(finalState.stack);
-    EXPECT_EQ(finalState.stack[StackSize - 1].op, OpBottom);
-    EXPECT_EQ(finalState.stack[StackSize - 1].value.re, c.bottom);
-    EXPECT_EQ(finalState.stack[StackSize - 2].value.re, c.bottom + 1);
-    EXPECT_EQ(finalState.stack[1].value.re, c.values);
-    EXPECT_EQ(Line(1), std::to_string(c.values));
-  }
+INSTANTIATE_TEST_SUITE_P(Pending, SwitchToRpnTest, ::testing::ValuesIn(SwitchCases),
+                         testkit::RowName{});
+
+struct FullStackCase {
+  int values;  // RPN values, each lifted with Enter
+  int beeps;
+  double bottom;  // the lowest value left
+};
+
+using FullStackTest = CalculatorTableTest<FullStackCase>;
+
+TEST_P(FullStackTest, PushDropsTheLowestEntry) {
+  const FullStackCase& c = GetParam();
+  std::string keys = Rpn;
+  for (int v = 1; v <= c.values; ++v) keys += std::to_string(v) + "\r";
+  Run(keys);
+  EXPECT_EQ(sound.errorBeeps, c.beeps);
+  ExpectStackInvariants(finalState.stack);
+  EXPECT_EQ(finalState.stack[StackSize - 1].op, OpBottom);
+  EXPECT_EQ(finalState.stack[StackSize - 1].value.re, c.bottom);
+  EXPECT_EQ(finalState.stack[StackSize - 2].value.re, c.bottom + 1);
+  EXPECT_EQ(finalState.stack[1].value.re, c.values);
+  EXPECT_EQ(Line(1), std::to_string(c.values));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lifts, FullStackTest,
+                         ::testing::Values(FullStackCase{31, 0, 1}, FullStackCase{32, 1, 2},
+                                           FullStackCase{33, 2, 3}),
+                         [](const ::testing::TestParamInfo<FullStackCase>& info) {
+                           return std::to_string(info.param.values) + "_values";
+                         });
 
 TEST_F(CalculatorTest, OptionsAndRegistersPersistAcrossRestart) {
   CreateEmptySettings();
@@ -254,27 +273,36 @@ TEST_F(CalculatorTest, StoredValuesOfAnotherSizeOrNoNumberAreIgnored) {
   EXPECT_TRUE(finalState.memory[6].polar);
 }
 
-TEST_F(CalculatorTest, StoredBaseOutsideTwoToSixteenFallsBackToDecimal) {
-  struct Case {
-    uint32_t stored;
-    uint32_t base;
-    const char* keys;
-    double value;
-  };
-  const Case cases[] = {
-      {0, 10, "19", 19},  {1, 10, "19", 19},          {17, 10, "19", 19},
-      {37, 10, "19", 19}, {0xFFFFFFFF, 10, "19", 19}, {2, 2, "101", 5},
-      {5, 5, "14", 9},    {12, 12, "1b", 23},         {16, 16, "1f", 31},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    StoreBase(c.stored);
-    Run(c.keys);
-    EXPECT_EQ(finalState.base, c.base);
-    EXPECT_EQ(display.base, std::to_string(c.base));
-    EXPECT_EQ(finalState.stack[0].value.re, c.value);
-  }
+struct StoredBaseCase {
+  uint32_t stored;
+  uint32_t base;
+  const char* keys;
+  double value;
+};
+const StoredBaseCase StoredBaseCases[] = {
+    {0, 10, "19", 19},  {1, 10, "19", 19},          {17, 10, "19", 19},
+    {37, 10, "19", 19}, {0xFFFFFFFF, 10, "19", 19}, {2, 2, "101", 5},
+    {5, 5, "14", 9},    {12, 12, "1b", 23},         {16, 16, "1f", 31},
+};
+
+std::string StoredBaseName(uint32_t stored) { return "stored_" + std::to_string(stored); }
+
+using StoredBaseTest = CalculatorTableTest<StoredBaseCase>;
+
+// Bases 2 to 16 are taken as stored, any other falls back to decimal.
+TEST_P(StoredBaseTest, IsTakenWhenTwoToSixteen) {
+  const StoredBaseCase& c = GetParam();
+  StoreBase(c.stored);
+  Run(c.keys);
+  EXPECT_EQ(finalState.base, c.base);
+  EXPECT_EQ(display.base, std::to_string(c.base));
+  EXPECT_EQ(finalState.stack[0].value.re, c.value);
 }
+
+INSTANTIATE_TEST_SUITE_P(Settings, StoredBaseTest, ::testing::ValuesIn(StoredBaseCases),
+                         [](const ::testing::TestParamInfo<StoredBaseCase>& info) {
+                           return StoredBaseName(info.param.stored);
+                         });
 
 TEST_F(CalculatorTest, StatusClicksCycleTheOptions) {
   Session session(display, sound, SettingsFile());
@@ -291,42 +319,56 @@ TEST_F(CalculatorTest, StatusClicksCycleTheOptions) {
   EXPECT_EQ(sound.clicks, 0);  // status clicks do not click
 }
 
-TEST_F(CalculatorTest, StatusClickOnBaseOutsideTheCycleGoesToTheNextBaseUp) {
-  for (const auto& [stored, next] : {std::pair{3u, "8"}, std::pair{5u, "8"}, std::pair{9u, "10"},
-                                     std::pair{12u, "16"}, std::pair{15u, "16"}}) {
-    SCOPED_TRACE(stored);
-    StoreBase(stored);
-    Session session(display, sound, SettingsFile());
-    session.Toggle(2);
-    EXPECT_EQ(display.base, next);
-  }
+struct BaseClickCase {
+  uint32_t stored;
+  const char* next;
+};
+
+using BaseClickTest = CalculatorTableTest<BaseClickCase>;
+
+TEST_P(BaseClickTest, OutsideTheCycleGoesToTheNextBaseUp) {
+  StoreBase(GetParam().stored);
+  Session session(display, sound, SettingsFile());
+  session.Toggle(2);
+  EXPECT_EQ(display.base, GetParam().next);
 }
 
-TEST_F(CalculatorTest, SwapExchangesWithEntryBelowOrM0) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    const char* line0;
-    const char* line1;
-    const char* m0;
-  };
-  const Case cases[] = {
-      {"rpn two values", Rpn + "5\r3" + Swap, "5", "3", "0"},
-      // The empty place below a single value counts 0; the value stays on the stack.
-      {"rpn single value", Rpn + "5" + Swap, "0", "5", "0"},
-      {"rpn single value, then plus", Rpn + "5" + Swap + "+", "5", "", "0"},
-      {"algebraic exchanges with M0", "7S0" + Swap + "3=", "7", "", "3"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Run(c.keys);
-    EXPECT_EQ(Line(0), c.line0);
-    EXPECT_EQ(Line(1), c.line1);
-    EXPECT_EQ(Trim(display.memory[0]), c.m0);
-    ExpectStackInvariants(finalState.stack);
-    EXPECT_EQ(sound.errorBeeps, 0);
-  }
+INSTANTIATE_TEST_SUITE_P(StatusClick, BaseClickTest,
+                         ::testing::Values(BaseClickCase{3, "8"}, BaseClickCase{5, "8"},
+                                           BaseClickCase{9, "10"}, BaseClickCase{12, "16"},
+                                           BaseClickCase{15, "16"}),
+                         [](const ::testing::TestParamInfo<BaseClickCase>& info) {
+                           return StoredBaseName(info.param.stored);
+                         });
+
+struct SwapCase {
+  const char* name;
+  std::string keys;
+  const char* line0;
+  const char* line1;
+  const char* m0;
+};
+const SwapCase SwapCases[] = {
+    {"rpn two values", Rpn + "5\r3" + Swap, "5", "3", "0"},
+    // The empty place below a single value counts 0; the value stays on the stack.
+    {"rpn single value", Rpn + "5" + Swap, "0", "5", "0"},
+    {"rpn single value, then plus", Rpn + "5" + Swap + "+", "5", "", "0"},
+    {"algebraic exchanges with M0", "7S0" + Swap + "3=", "7", "", "3"},
+};
+
+using SwapTest = CalculatorTableTest<SwapCase>;
+
+TEST_P(SwapTest, ExchangesWithEntryBelowOrM0) {
+  const SwapCase& c = GetParam();
+  Run(c.keys);
+  EXPECT_EQ(Line(0), c.line0);
+  EXPECT_EQ(Line(1), c.line1);
+  EXPECT_EQ(Trim(display.memory[0]), c.m0);
+  ExpectStackInvariants(finalState.stack);
+  EXPECT_EQ(sound.errorBeeps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, SwapTest, ::testing::ValuesIn(SwapCases), testkit::RowName{});
 
 TEST_F(CalculatorTest, OwnerMayDestroyTheCalculatorOnceTold) {
   // The callback holds the task until the owner has destroyed the

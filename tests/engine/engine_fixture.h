@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -63,9 +64,12 @@ class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartTaskControl();
+    // A parameterised test's names hold "/": one directory, not a path.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '-');
     dir_ = std::filesystem::temp_directory_path() /
-           ("tabulex-engine-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tabulex-engine-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -112,5 +116,9 @@ class EngineTest : public ::testing::Test {
   CalcSnapshot finalState;
   std::filesystem::path dir_;
 };
+
+// One row of a case table, on a calculator of its own.
+template <typename Row>
+class EngineTableTest : public EngineTest, public ::testing::WithParamInterface<Row> {};
 
 }  // namespace tabulex::test

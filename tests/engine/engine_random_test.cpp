@@ -121,28 +121,30 @@ std::string Hex(std::string_view keys) {
   return out.str();
 }
 
-using EngineRandomTest = EngineTest;
+using EngineRandomTest = EngineTableTest<uint32_t>;
 
-TEST_F(EngineRandomTest, StackInvariantsHoldAfterEveryKey) {
-  for (uint32_t seed : Seeds) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Session session(display, sound, SettingsFile());
-    KeyStream stream(seed);
-    std::string recent;  // the last keys, to reproduce a failure
-    for (int n = 0; n < KeysPerSeed; ++n) {
-      const std::string unit = stream.Next();
-      recent += unit;
-      if (recent.size() > 64) recent.erase(0, recent.size() - 64);
-      session.Type(unit);
-      const std::string broken = BrokenInvariant(session.Calc().Snapshot());
-      if (!broken.empty()) {
-        ADD_FAILURE() << broken << " after unit " << n << "; last keys:" << Hex(recent);
-        break;
-      }
+TEST_P(EngineRandomTest, StackInvariantsHoldAfterEveryKey) {
+  Session session(display, sound, SettingsFile());
+  KeyStream stream(GetParam());
+  std::string recent;  // the last keys, to reproduce a failure
+  for (int n = 0; n < KeysPerSeed; ++n) {
+    const std::string unit = stream.Next();
+    recent += unit;
+    if (recent.size() > 64) recent.erase(0, recent.size() - 64);
+    session.Type(unit);
+    const std::string broken = BrokenInvariant(session.Calc().Snapshot());
+    if (!broken.empty()) {
+      ADD_FAILURE() << broken << " after unit " << n << "; last keys:" << Hex(recent);
+      break;
     }
-    session.End();
   }
+  session.End();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EngineRandomTest, ::testing::ValuesIn(Seeds),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                           return "seed_" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace tabulex::test

@@ -10,51 +10,60 @@
 #include <string>
 
 #include "engine/mathlib.h"
+#include "support/text.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex {
 namespace {
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
 
-TEST(FormatRealTest, ProgramWidthCases) {
-  struct Case {
-    double x;
-    uint32_t base;
-    std::string text;
-  };
-  const Case cases[] = {
-      {0, 10, Blanks(9) + "0"},
-      {-0.0, 10, Blanks(9) + "0"},
-      {1.5, 10, Blanks(7) + "1.5"},
-      {-1.5, 10, Blanks(6) + "-1.5"},
-      {1.0 / 3, 10, "0.33333333"},
-      {2.0 / 3, 10, "0.66666667"},
-      {4294967295.0, 10, "4294967295"},
-      {4294967296.0, 10, "4.294967E9"},
-      {-4294967296.0, 10, "-4.29497E9"},
-      {1e10, 10, Blanks(6) + "1E10"},
-      {255, 16, Blanks(8) + "ff"},
-      {-255, 16, Blanks(7) + "-ff"},
-      {0.5, 16, Blanks(7) + "0.8"},
-      {5, 2, Blanks(7) + "101"},
-      {1023, 2, "1111111111"},
-      {1024, 2, Blanks(4) + "1G1010"},
-      {1e300, 2, std::string(10, '*')},  // the exponent leaves no room for a mantissa
-      {1.5e-9, 10, Blanks(3) + "0.15E-8"},
-      {-1e-300, 10, " -0.1E-299"},
-      {1e-8, 10, "0.00000001"},
-      {99.999999999, 10, Blanks(7) + "100"},
-      {0.1, 8, "0.06314632"},
-      {0.1, 16, "0.1999999a"},  // rounding a 9 in base 16 gives a
-      {10 - 0x1p-36, 16, Blanks(9) + "a"},
-      {1e300, 16, "17.e43dGf8"},
-      {0.75, 2, Blanks(6) + "0.11"},
-      {123456.789, 8, "361100.624"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.text, FormatRealText(c.x, c.base, 10)) << c.x << " base " << c.base;
-  }
+struct RealCase {
+  double x;
+  uint32_t base;
+  std::string text;
+};
+const RealCase RealCases[] = {
+    {0, 10, Blanks(9) + "0"},
+    {-0.0, 10, Blanks(9) + "0"},
+    {1.5, 10, Blanks(7) + "1.5"},
+    {-1.5, 10, Blanks(6) + "-1.5"},
+    {1.0 / 3, 10, "0.33333333"},
+    {2.0 / 3, 10, "0.66666667"},
+    {4294967295.0, 10, "4294967295"},
+    {4294967296.0, 10, "4.294967E9"},
+    {-4294967296.0, 10, "-4.29497E9"},
+    {1e10, 10, Blanks(6) + "1E10"},
+    {255, 16, Blanks(8) + "ff"},
+    {-255, 16, Blanks(7) + "-ff"},
+    {0.5, 16, Blanks(7) + "0.8"},
+    {5, 2, Blanks(7) + "101"},
+    {1023, 2, "1111111111"},
+    {1024, 2, Blanks(4) + "1G1010"},
+    {1e300, 2, std::string(10, '*')},  // the exponent leaves no room for a mantissa
+    {1.5e-9, 10, Blanks(3) + "0.15E-8"},
+    {-1e-300, 10, " -0.1E-299"},
+    {1e-8, 10, "0.00000001"},
+    {99.999999999, 10, Blanks(7) + "100"},
+    {0.1, 8, "0.06314632"},
+    {0.1, 16, "0.1999999a"},  // rounding a 9 in base 16 gives a
+    {10 - 0x1p-36, 16, Blanks(9) + "a"},
+    {1e300, 16, "17.e43dGf8"},
+    {0.75, 2, Blanks(6) + "0.11"},
+    {123456.789, 8, "361100.624"},
+};
+class FormatRealWidthTest : public ::testing::TestWithParam<RealCase> {};
+
+// Values in the program's field of ten.
+TEST_P(FormatRealWidthTest, FillsTheProgramsField) {
+  EXPECT_EQ(GetParam().text, FormatRealText(GetParam().x, GetParam().base, 10));
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatReal, FormatRealWidthTest, ::testing::ValuesIn(RealCases),
+                         [](const ::testing::TestParamInfo<RealCase>& info) {
+                           return testkit::NumberName(info.param.x) + "_base_" +
+                                  std::to_string(info.param.base);
+                         });
 
 TEST(FormatRealTest, NarrowFields) {
   EXPECT_EQ("*", FormatRealText(-1, 10, 1));
@@ -112,7 +121,7 @@ Shown ReadBack(const std::string& text, uint32_t base) {
   if (negative) ++p;
   long double mantissa = 0;
   int fractionDigits = -1;
-  auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  auto digit = [](char c) { return static_cast<int>(*DigitValue(c)); };
   for (; p < text.size() && text[p] != 'E' && text[p] != 'G'; ++p) {
     if (text[p] == '.') {
       fractionDigits = 0;
@@ -175,33 +184,41 @@ TEST(FormatRealTest, LeavesTheFloatingPointFlagsAlone) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-TEST(FormatComplexTest, ProgramWidthCases) {
-  struct Case {
-    ComplexValue z;
-    bool polar, degrees;
-    uint32_t base;
-    std::string text;
-  };
-  const Case cases[] = {
-      {{3, 4}, false, false, 10, Blanks(18) + "3 , 4"},
-      {{1.0 / 3, 1.0 / 3}, false, false, 10, "0.33333333 , 0.33333333"},
-      {{5, 0}, false, false, 10, Blanks(22) + "5"},
-      {{0, 2}, true, true, 10, Blanks(17) + "2 < 90"},
-      {{5, 0}, true, false, 10, Blanks(22) + "5"},
-      {{1, -1}, false, false, 10, Blanks(17) + "1 , -1"},
-      {{-1, -1}, true, false, 10, "1.41421356 < 3.92699082"},
-      {{-1, -1}, true, true, 10, Blanks(3) + "1.414213562373 < 225"},
-      {{0, 0}, false, false, 10, Blanks(22) + "0"},
-      {{255, -255}, false, false, 16, Blanks(15) + "ff , -ff"},
-      // The part that needs fewer places leaves them to the other one.
-      {{1.0 / 3, 2}, false, false, 10, Blanks(4) + "0.3333333333333 , 2"},
-      {{1, 1e300}, false, false, 2, Blanks(9) + "1 , **********"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.text, FormatComplexText(c.z, c.polar, c.degrees, c.base, 10))
-        << c.z.re << ", " << c.z.im << (c.polar ? " polar" : "") << " base " << c.base;
-  }
+struct ComplexCase {
+  ComplexValue z;
+  bool polar, degrees;
+  uint32_t base;
+  std::string text;
+};
+const ComplexCase ComplexCases[] = {
+    {{3, 4}, false, false, 10, Blanks(18) + "3 , 4"},
+    {{1.0 / 3, 1.0 / 3}, false, false, 10, "0.33333333 , 0.33333333"},
+    {{5, 0}, false, false, 10, Blanks(22) + "5"},
+    {{0, 2}, true, true, 10, Blanks(17) + "2 < 90"},
+    {{5, 0}, true, false, 10, Blanks(22) + "5"},
+    {{1, -1}, false, false, 10, Blanks(17) + "1 , -1"},
+    {{-1, -1}, true, false, 10, "1.41421356 < 3.92699082"},
+    {{-1, -1}, true, true, 10, Blanks(3) + "1.414213562373 < 225"},
+    {{0, 0}, false, false, 10, Blanks(22) + "0"},
+    {{255, -255}, false, false, 16, Blanks(15) + "ff , -ff"},
+    // The part that needs fewer places leaves them to the other one.
+    {{1.0 / 3, 2}, false, false, 10, Blanks(4) + "0.3333333333333 , 2"},
+    {{1, 1e300}, false, false, 2, Blanks(9) + "1 , **********"},
+};
+class FormatComplexWidthTest : public ::testing::TestWithParam<ComplexCase> {};
+
+TEST_P(FormatComplexWidthTest, FillsTheProgramsField) {
+  const ComplexCase& c = GetParam();
+  EXPECT_EQ(c.text, FormatComplexText(c.z, c.polar, c.degrees, c.base, 10));
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatComplex, FormatComplexWidthTest, ::testing::ValuesIn(ComplexCases),
+                         [](const ::testing::TestParamInfo<ComplexCase>& info) {
+                           const ComplexCase& c = info.param;
+                           return testkit::NumberName(c.z.re) + "_and_" +
+                                  testkit::NumberName(c.z.im) + (c.polar ? "_polar" : "") +
+                                  (c.degrees ? "_degrees" : "") + "_base_" + std::to_string(c.base);
+                         });
 
 // The polar magnitude is shown although its sum of squares overflows a double.
 TEST(FormatComplexTest, LargePolarMagnitudes) {

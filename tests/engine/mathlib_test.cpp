@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/key_codes.h"
 #include "engine/math_error.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex {
 namespace {
@@ -37,125 +39,150 @@ std::optional<ComplexValue> Apply(int code, ComplexValue value, bool complexFiel
   }
 }
 
-TEST(ApplyFunctionTest, RealField) {
-  struct Case {
-    FunctionCode code;
-    double x;
-    bool degrees;
-    std::optional<double> expected;
-    double tolerance;
-  };
-  const Case cases[] = {
-      {FunctionNegate, 2.5, false, -2.5, Exact},
-      {FunctionSqrt, 0.0, false, 0.0, Exact},
-      {FunctionSqrt, 2.0, false, 1.4142135623730951, Exact},
-      {FunctionSqrt, 1e300, false, 1e150, Exact},
-      {FunctionSqrt, -1.0, false, Error, 0},
-      {FunctionExp, 1.0, false, 2.718281828459045, Exact},
-      {FunctionExp, -1000.0, false, 0.0, Exact},  // underflow is silent
-      {FunctionExp, 709.78, false, 1.7928227943945155e308, Close},
-      {FunctionExp, 709.79, false, Error, 0},
-      {FunctionLn, 0.0, false, MostNegative, Exact},
-      {FunctionLn, -0.0, false, MostNegative, Exact},
-      {FunctionLn, 1.0, false, 0.0, Exact},
-      {FunctionLn, -1.0, false, Error, 0},
-      {FunctionLog10, 0.0, false, Error, 0},
-      {FunctionLog10, -10.0, false, Error, 0},
-      {FunctionLog10, 1000.0, false, 3.0, Exact},
-      {FunctionSin, 30.0, true, 0.5, Close},
-      {FunctionCos, 60.0, true, 0.5, Close},
-      {FunctionTan, 45.0, true, 1.0, Close},
-      {FunctionSin, Pi / 6, false, 0.5, Close},
-      {FunctionAsin, 0.5, true, 30.0, Close},
-      {FunctionAsin, 2.0, true, Error, 0},
-      {FunctionAsin, -1.0000000000000002, false, Error, 0},
-      {FunctionAcos, 0.0, true, 90.0, Exact},
-      {FunctionAcos, -1.0, false, Pi, Exact},
-      {FunctionAcos, 1.5, false, Error, 0},
-      {FunctionAtan, 1.0, true, 45.0, Exact},
-      {FunctionAtan, -1e300, false, -Pi / 2, Exact},
-      {FunctionSinh, 90.0, true, 2.3012989023072947, Exact},
-      {FunctionSinh, 710.0, false, 1.1169973830808555e308,
-       Close},  // the exponential exceeds a double
-      {FunctionSinh, 711.0, false, Error, 0},
-      {FunctionSinh, -710.0, false, -1.1169973830808555e308, Close},
-      {FunctionCosh, 710.0, false, 1.1169973830808555e308, Close},
-      {FunctionTanh, 1.0, false, 0.7615941559557649, Close},
-      {FunctionTanh, 700.0, false, 1.0, Exact},
-      {FunctionTanh, 800.0, false, Error, 0},  // e^800 rounded to double overflows
-      {FunctionTanh, -800.0, false, Error, 0},
-      {FunctionComplement, 0.0, false, 4294967295.0, Exact},
-      {FunctionComplement, -1.0, false, 0.0, Exact},
-      {FunctionComplement, 4294967295.0, false, 2147483648.0,
-       Exact},  // clamped before the word view
-      {FunctionRound, 2.5, false, 3.0, Exact},
-      {FunctionRound, -2.5, false, -3.0, Exact},
-      {FunctionRound, 3e9, false, 2147483647.0, Exact},
-      {FunctionTruncate, -2.7, false, -2.0, Exact},
-      {FunctionTruncate, -5e9, false, -2147483648.0, Exact},
-  };
-  for (const Case& c : cases) {
-    const std::string what = std::string(FunctionTable[c.code].name) + " " + std::to_string(c.x) +
-                             (c.degrees ? " deg" : " rad");
-    const auto result = Apply(c.code, {c.x, 7.0}, false, c.degrees);
-    ASSERT_EQ(c.expected.has_value(), result.has_value()) << what;
-    if (!result) continue;
-    ExpectNear(*c.expected, result->re, c.tolerance, what);
-    EXPECT_EQ(0.0, result->im) << what;  // the real field drops the imaginary part
+// A row's name: the command's name in the key table, its arguments and the
+// angle unit where degrees are on ("sin_of_30_degrees").
+std::string CaseName(CommandKind kind, int code, std::initializer_list<double> arguments,
+                     bool degrees) {
+  std::string name = "code_" + std::to_string(code);
+  for (const Command& c : Commands) {
+    if (c.kind == kind && c.code == code) name = std::string(c.name);
   }
+  const char* joint = "_of_";
+  for (const double x : arguments) {
+    name += joint + testkit::NumberName(x);
+    joint = "_and_";
+  }
+  return degrees ? name + "_degrees" : name;
 }
 
-TEST(ApplyFunctionTest, ComplexFieldEdgeValues) {
-  struct Case {
-    FunctionCode code;
-    ComplexValue z;
-    bool degrees;
-    std::optional<ComplexValue> expected;
-    double tolerance;
-  };
-  const Case cases[] = {
-      {FunctionNegate, {1, -2}, false, ComplexValue{-1, 2}, Exact},
-      {FunctionSqrt, {0, 0}, false, ComplexValue{0, 0}, Exact},
-      {FunctionSqrt, {-1, 0}, false, ComplexValue{0, 1}, Close},
-      {FunctionSqrt, {-4, 0}, false, ComplexValue{0, 2}, Close},
-      {FunctionSqrt, {3, 4}, false, ComplexValue{2, 1}, Close},
-      {FunctionLn, {0, 0}, false, ComplexValue{MostNegative, MostNegative}, Exact},
-      {FunctionLn, {-1, 0}, false, ComplexValue{0, Pi}, Close},
-      {FunctionLog10, {0, 0}, false, Error, 0},
-      {FunctionLog10, {-100, 0}, false, ComplexValue{2, Pi / std::log(10.0)}, Close},
-      {FunctionExp, {0, Pi}, false, ComplexValue{-1, 0}, Close},
-      {FunctionExp, {800, 0}, false, Error, 0},
-      {FunctionExp, {-1000, 1}, false, ComplexValue{0, 0}, Exact},
-      {FunctionSin, {0, 800}, false, Error, 0},   // cosh of a large imaginary part overflows
-      {FunctionSin, {0, -800}, false, Error, 0},  // e^-800 is 0, its reciprocal divides by zero
-      {FunctionTan, {0, 0}, false, ComplexValue{0, 0}, Exact},
-      {FunctionTan, {1, 400}, false, ComplexValue{0, 1}, Close},
-      {FunctionTan, {1, 710}, false, Error, 0},
-      {FunctionAtan, {0, 1}, false, Error, 0},   // arg of zero
-      {FunctionAtan, {0, -1}, false, Error, 0},  // 0/0
-      {FunctionCosh, {800, 0}, false, Error, 0},
-      {FunctionTanh, {800, 0}, false, Error, 0},
-      {FunctionTanh, {-1000, 0}, false, Error, 0},
-      // Degrees convert both parts of the argument, or both parts of the result.
-      {FunctionSin, {30, 0}, true, ComplexValue{0.5, 0}, Close},
-      {FunctionSinh, {90, 0}, true, ComplexValue{2.3012989023072947, 0}, Close},
-      {FunctionAsin, {0.5, 0}, true, ComplexValue{30, 0}, Close},
-      {FunctionAtan, {1, 0}, true, ComplexValue{45, 0}, Close},
-      {FunctionComplement, {-1, 4294967295.0}, false, ComplexValue{0, 2147483648.0}, Exact},
-      {FunctionRound, {2.5, -2.5}, false, ComplexValue{3, -3}, Exact},
-      {FunctionTruncate, {2.7, -2.7}, false, ComplexValue{2, -2}, Exact},
-  };
-  for (const Case& c : cases) {
-    const std::string what = std::string(FunctionTable[c.code].name) + " (" +
-                             std::to_string(c.z.re) + ", " + std::to_string(c.z.im) + ")" +
-                             (c.degrees ? " deg" : " rad");
-    const auto result = Apply(c.code, c.z, true, c.degrees);
-    ASSERT_EQ(c.expected.has_value(), result.has_value()) << what;
-    if (!result) continue;
-    ExpectNear(c.expected->re, result->re, c.tolerance, what + " re");
-    ExpectNear(c.expected->im, result->im, c.tolerance, what + " im");
-  }
+struct RealCase {
+  FunctionCode code;
+  double x;
+  bool degrees;
+  std::optional<double> expected;
+  double tolerance;
+};
+const RealCase RealCases[] = {
+    {FunctionNegate, 2.5, false, -2.5, Exact},
+    {FunctionSqrt, 0.0, false, 0.0, Exact},
+    {FunctionSqrt, 2.0, false, 1.4142135623730951, Exact},
+    {FunctionSqrt, 1e300, false, 1e150, Exact},
+    {FunctionSqrt, -1.0, false, Error, 0},
+    {FunctionExp, 1.0, false, 2.718281828459045, Exact},
+    {FunctionExp, -1000.0, false, 0.0, Exact},  // underflow is silent
+    {FunctionExp, 709.78, false, 1.7928227943945155e308, Close},
+    {FunctionExp, 709.79, false, Error, 0},
+    {FunctionLn, 0.0, false, MostNegative, Exact},
+    {FunctionLn, -0.0, false, MostNegative, Exact},
+    {FunctionLn, 1.0, false, 0.0, Exact},
+    {FunctionLn, -1.0, false, Error, 0},
+    {FunctionLog10, 0.0, false, Error, 0},
+    {FunctionLog10, -10.0, false, Error, 0},
+    {FunctionLog10, 1000.0, false, 3.0, Exact},
+    {FunctionSin, 30.0, true, 0.5, Close},
+    {FunctionCos, 60.0, true, 0.5, Close},
+    {FunctionTan, 45.0, true, 1.0, Close},
+    {FunctionSin, Pi / 6, false, 0.5, Close},
+    {FunctionAsin, 0.5, true, 30.0, Close},
+    {FunctionAsin, 2.0, true, Error, 0},
+    {FunctionAsin, -1.0000000000000002, false, Error, 0},
+    {FunctionAcos, 0.0, true, 90.0, Exact},
+    {FunctionAcos, -1.0, false, Pi, Exact},
+    {FunctionAcos, 1.5, false, Error, 0},
+    {FunctionAtan, 1.0, true, 45.0, Exact},
+    {FunctionAtan, -1e300, false, -Pi / 2, Exact},
+    {FunctionSinh, 90.0, true, 2.3012989023072947, Exact},
+    {FunctionSinh, 710.0, false, 1.1169973830808555e308,
+     Close},  // the exponential exceeds a double
+    {FunctionSinh, 711.0, false, Error, 0},
+    {FunctionSinh, -710.0, false, -1.1169973830808555e308, Close},
+    {FunctionCosh, 710.0, false, 1.1169973830808555e308, Close},
+    {FunctionTanh, 1.0, false, 0.7615941559557649, Close},
+    {FunctionTanh, 700.0, false, 1.0, Exact},
+    {FunctionTanh, 800.0, false, Error, 0},  // e^800 rounded to double overflows
+    {FunctionTanh, -800.0, false, Error, 0},
+    {FunctionComplement, 0.0, false, 4294967295.0, Exact},
+    {FunctionComplement, -1.0, false, 0.0, Exact},
+    {FunctionComplement, 4294967295.0, false, 2147483648.0, Exact},  // clamped before the word view
+    {FunctionRound, 2.5, false, 3.0, Exact},
+    {FunctionRound, -2.5, false, -3.0, Exact},
+    {FunctionRound, 3e9, false, 2147483647.0, Exact},
+    {FunctionTruncate, -2.7, false, -2.0, Exact},
+    {FunctionTruncate, -5e9, false, -2147483648.0, Exact},
+};
+class RealFieldTest : public ::testing::TestWithParam<RealCase> {};
+
+// The real field computes on the real part and drops the imaginary part.
+TEST_P(RealFieldTest, GivesTheResultOrAnError) {
+  const RealCase& c = GetParam();
+  const auto result = Apply(c.code, {c.x, 7.0}, false, c.degrees);
+  ASSERT_EQ(c.expected.has_value(), result.has_value());
+  if (!result) return;
+  ExpectNear(*c.expected, result->re, c.tolerance, "re");
+  EXPECT_EQ(0.0, result->im);
 }
+
+INSTANTIATE_TEST_SUITE_P(ApplyFunction, RealFieldTest, ::testing::ValuesIn(RealCases),
+                         [](const ::testing::TestParamInfo<RealCase>& info) {
+                           return CaseName(CommandKind::Function, info.param.code, {info.param.x},
+                                           info.param.degrees);
+                         });
+
+struct ComplexCase {
+  FunctionCode code;
+  ComplexValue z;
+  bool degrees;
+  std::optional<ComplexValue> expected;
+  double tolerance;
+};
+const ComplexCase ComplexCases[] = {
+    {FunctionNegate, {1, -2}, false, ComplexValue{-1, 2}, Exact},
+    {FunctionSqrt, {0, 0}, false, ComplexValue{0, 0}, Exact},
+    {FunctionSqrt, {-1, 0}, false, ComplexValue{0, 1}, Close},
+    {FunctionSqrt, {-4, 0}, false, ComplexValue{0, 2}, Close},
+    {FunctionSqrt, {3, 4}, false, ComplexValue{2, 1}, Close},
+    {FunctionLn, {0, 0}, false, ComplexValue{MostNegative, MostNegative}, Exact},
+    {FunctionLn, {-1, 0}, false, ComplexValue{0, Pi}, Close},
+    {FunctionLog10, {0, 0}, false, Error, 0},
+    {FunctionLog10, {-100, 0}, false, ComplexValue{2, Pi / std::log(10.0)}, Close},
+    {FunctionExp, {0, Pi}, false, ComplexValue{-1, 0}, Close},
+    {FunctionExp, {800, 0}, false, Error, 0},
+    {FunctionExp, {-1000, 1}, false, ComplexValue{0, 0}, Exact},
+    {FunctionSin, {0, 800}, false, Error, 0},   // cosh of a large imaginary part overflows
+    {FunctionSin, {0, -800}, false, Error, 0},  // e^-800 is 0, its reciprocal divides by zero
+    {FunctionTan, {0, 0}, false, ComplexValue{0, 0}, Exact},
+    {FunctionTan, {1, 400}, false, ComplexValue{0, 1}, Close},
+    {FunctionTan, {1, 710}, false, Error, 0},
+    {FunctionAtan, {0, 1}, false, Error, 0},   // arg of zero
+    {FunctionAtan, {0, -1}, false, Error, 0},  // 0/0
+    {FunctionCosh, {800, 0}, false, Error, 0},
+    {FunctionTanh, {800, 0}, false, Error, 0},
+    {FunctionTanh, {-1000, 0}, false, Error, 0},
+    // Degrees convert both parts of the argument, or both parts of the result.
+    {FunctionSin, {30, 0}, true, ComplexValue{0.5, 0}, Close},
+    {FunctionSinh, {90, 0}, true, ComplexValue{2.3012989023072947, 0}, Close},
+    {FunctionAsin, {0.5, 0}, true, ComplexValue{30, 0}, Close},
+    {FunctionAtan, {1, 0}, true, ComplexValue{45, 0}, Close},
+    {FunctionComplement, {-1, 4294967295.0}, false, ComplexValue{0, 2147483648.0}, Exact},
+    {FunctionRound, {2.5, -2.5}, false, ComplexValue{3, -3}, Exact},
+    {FunctionTruncate, {2.7, -2.7}, false, ComplexValue{2, -2}, Exact},
+};
+class ComplexFieldTest : public ::testing::TestWithParam<ComplexCase> {};
+
+TEST_P(ComplexFieldTest, GivesTheResultOrAnErrorAtEdgeValues) {
+  const ComplexCase& c = GetParam();
+  const auto result = Apply(c.code, c.z, true, c.degrees);
+  ASSERT_EQ(c.expected.has_value(), result.has_value());
+  if (!result) return;
+  ExpectNear(c.expected->re, result->re, c.tolerance, "re");
+  ExpectNear(c.expected->im, result->im, c.tolerance, "im");
+}
+
+INSTANTIATE_TEST_SUITE_P(ApplyFunction, ComplexFieldTest, ::testing::ValuesIn(ComplexCases),
+                         [](const ::testing::TestParamInfo<ComplexCase>& info) {
+                           return CaseName(CommandKind::Function, info.param.code,
+                                           {info.param.z.re, info.param.z.im}, info.param.degrees);
+                         });
 
 // Off the branch cuts the library's principal values are the usual ones.
 TEST(ApplyFunctionTest, AgreesWithStandardComplexFunctions) {
@@ -222,7 +249,7 @@ TEST(ApplyFunctionTest, SwapCallsTheEngineAndReturnsTheAccumulator) {
 }
 
 struct PairCase {
-  int code;
+  PairFunctionCode code;
   bool complexField;
   bool degrees;
   ComplexValue a, b;
@@ -231,81 +258,94 @@ struct PairCase {
   double tolerance;
 };
 
-TEST(ApplyPairFunctionTest, Cases) {
-  const PairCase cases[] = {
-      {PairXor, false, false, {5, 0}, {3, 0}, ComplexValue{6, 0}, {3, 0}, Exact},
-      {PairXor, false, false, {-1, 0}, {0, 0}, ComplexValue{4294967295.0, 0}, {0, 0}, Exact},
-      {PairXor, false, false, {3e9, 0}, {0, 0}, ComplexValue{2147483647.0, 0}, {0, 0}, Exact},
-      {PairXor, false, false, {2.5, 0}, {-2.5, 0}, ComplexValue{4294967294.0, 0}, {-2.5, 0}, Exact},
-      {PairXor, true, false, {5, -1}, {3, 1}, ComplexValue{6, 4294967294.0}, {3, 1}, Exact},
-      {PairPolar,
-       false,
-       true,
-       {-1, 0},
-       {-1, 0},
-       ComplexValue{1.4142135623730951, 0},
-       {225, 0},
-       Exact},
-      {PairPolar, false, true, {0, 0}, {-2, 0}, ComplexValue{2, 0}, {-90, 0}, Exact},
-      {PairPolar, false, true, {0, 0}, {0, 0}, ComplexValue{0, 0}, {0, 0}, Exact},
-      {PairPolar, false, true, {-1, 0}, {0, 0}, ComplexValue{1, 0}, {180, 0}, Exact},
-      {PairPolar, false, false, {3, 0}, {4, 0}, ComplexValue{5, 0}, {0.9272952180016122, 0}, Close},
-      {PairPolar, false, false, {1.2e154, 0}, {0, 0}, ComplexValue{1.2e154, 0}, {0, 0}, Close},
-      {PairPolar, false, false, {1e155, 0}, {1, 0}, std::nullopt, {}, 0},  // the sum of squares
-                                                                           // overflows
-      {PairRect, false, true, {2, 0}, {90, 0}, ComplexValue{0, 0}, {2, 0}, 1e-15},
-      {PairRect, false, false, {2, 0}, {Pi, 0}, ComplexValue{-2, 0}, {0, 0}, 1e-15},
-      {PairPolar, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
-      {PairRect, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
-  };
-  for (const PairCase& c : cases) {
-    const std::string what = std::string(PairFunctionTable[c.code].name) + " (" +
-                             std::to_string(c.a.re) + ", " + std::to_string(c.b.re) + ")" +
-                             (c.complexField ? " complex" : " real");
-    ComplexValue a = c.a;
-    ComplexValue b = c.b;
-    if (!c.wantA) {
-      EXPECT_THROW(ApplyPairFunction(c.code, a, b, c.complexField, c.degrees), MathError) << what;
-      EXPECT_EQ(c.a, a) << what;
-      EXPECT_EQ(c.b, b) << what;
-      continue;
-    }
-    ApplyPairFunction(c.code, a, b, c.complexField, c.degrees);
-    ExpectNear(c.wantA->re, a.re, c.tolerance, what + " a.re");
-    ExpectNear(c.wantA->im, a.im, c.tolerance, what + " a.im");
-    ExpectNear(c.wantB.re, b.re, c.tolerance, what + " b.re");
-    ExpectNear(c.wantB.im, b.im, c.tolerance, what + " b.im");
+const PairCase PairCases[] = {
+    {PairXor, false, false, {5, 0}, {3, 0}, ComplexValue{6, 0}, {3, 0}, Exact},
+    {PairXor, false, false, {-1, 0}, {0, 0}, ComplexValue{4294967295.0, 0}, {0, 0}, Exact},
+    {PairXor, false, false, {3e9, 0}, {0, 0}, ComplexValue{2147483647.0, 0}, {0, 0}, Exact},
+    {PairXor, false, false, {2.5, 0}, {-2.5, 0}, ComplexValue{4294967294.0, 0}, {-2.5, 0}, Exact},
+    {PairXor, true, false, {5, -1}, {3, 1}, ComplexValue{6, 4294967294.0}, {3, 1}, Exact},
+    {PairPolar,
+     false,
+     true,
+     {-1, 0},
+     {-1, 0},
+     ComplexValue{1.4142135623730951, 0},
+     {225, 0},
+     Exact},
+    {PairPolar, false, true, {0, 0}, {-2, 0}, ComplexValue{2, 0}, {-90, 0}, Exact},
+    {PairPolar, false, true, {0, 0}, {0, 0}, ComplexValue{0, 0}, {0, 0}, Exact},
+    {PairPolar, false, true, {-1, 0}, {0, 0}, ComplexValue{1, 0}, {180, 0}, Exact},
+    {PairPolar, false, false, {3, 0}, {4, 0}, ComplexValue{5, 0}, {0.9272952180016122, 0}, Close},
+    {PairPolar, false, false, {1.2e154, 0}, {0, 0}, ComplexValue{1.2e154, 0}, {0, 0}, Close},
+    {PairPolar, false, false, {1e155, 0}, {1, 0}, std::nullopt, {}, 0},  // the sum of squares
+                                                                         // overflows
+    {PairRect, false, true, {2, 0}, {90, 0}, ComplexValue{0, 0}, {2, 0}, 1e-15},
+    {PairRect, false, false, {2, 0}, {Pi, 0}, ComplexValue{-2, 0}, {0, 0}, 1e-15},
+    {PairPolar, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
+    {PairRect, true, true, {-1, 2}, {3, 4}, ComplexValue{-1, 2}, {3, 4}, Exact},
+};
+class PairFunctionTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairFunctionTest, GivesBothResultsOrAnErrorThatChangesNothing) {
+  const PairCase& c = GetParam();
+  ComplexValue a = c.a;
+  ComplexValue b = c.b;
+  if (!c.wantA) {
+    EXPECT_THROW(ApplyPairFunction(c.code, a, b, c.complexField, c.degrees), MathError);
+    EXPECT_EQ(c.a, a);
+    EXPECT_EQ(c.b, b);
+    return;
   }
+  ApplyPairFunction(c.code, a, b, c.complexField, c.degrees);
+  ExpectNear(c.wantA->re, a.re, c.tolerance, "a.re");
+  ExpectNear(c.wantA->im, a.im, c.tolerance, "a.im");
+  ExpectNear(c.wantB.re, b.re, c.tolerance, "b.re");
+  ExpectNear(c.wantB.im, b.im, c.tolerance, "b.im");
 }
 
-TEST(IntegerViewTest, ClampsBeforeConverting) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case {
-    double x;
-    int32_t trunc, round;
-    uint32_t word;
-  };
-  const Case cases[] = {
-      {0.0, 0, 0, 0},
-      {0.49999999999999994, 0, 0, 0},  // x + 0.5 would round up in double arithmetic
-      {-0.5, 0, -1, 4294967295u},
-      {2.5, 2, 3, 3},
-      {-2.7, -2, -3, 4294967293u},
-      {2147483646.5, 2147483646, 2147483647, 2147483647u},
-      {2147483647.0, 2147483647, 2147483647, 2147483647u},
-      {1e300, 2147483647, 2147483647, 2147483647u},
-      {-2147483647.5, -2147483647, -2147483647 - 1, 2147483648u},
-      {-2147483648.0, -2147483647 - 1, -2147483647 - 1, 2147483648u},
-      {-1e300, -2147483647 - 1, -2147483647 - 1, 2147483648u},
-      {nan, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.trunc, TruncToInteger(c.x)) << c.x;
-    EXPECT_EQ(c.round, RoundToInteger(c.x)) << c.x;
-    EXPECT_EQ(c.word, ToWord(c.x)) << c.x;
-    EXPECT_EQ(4294967295.0 - c.word, Complement(c.x)) << c.x;
-  }
+INSTANTIATE_TEST_SUITE_P(ApplyPairFunction, PairFunctionTest, ::testing::ValuesIn(PairCases),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
+                           const PairCase& c = info.param;
+                           const std::string name = CaseName(CommandKind::PairFunction, c.code,
+                                                             {c.a.re, c.b.re}, c.degrees);
+                           return c.complexField ? name + "_complex" : name;
+                         });
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct IntegerCase {
+  double x;
+  int32_t trunc, round;
+  uint32_t word;
+};
+const IntegerCase IntegerCases[] = {
+    {0.0, 0, 0, 0},
+    {0.49999999999999994, 0, 0, 0},  // x + 0.5 would round up in double arithmetic
+    {-0.5, 0, -1, 4294967295u},
+    {2.5, 2, 3, 3},
+    {-2.7, -2, -3, 4294967293u},
+    {2147483646.5, 2147483646, 2147483647, 2147483647u},
+    {2147483647.0, 2147483647, 2147483647, 2147483647u},
+    {1e300, 2147483647, 2147483647, 2147483647u},
+    {-2147483647.5, -2147483647, -2147483647 - 1, 2147483648u},
+    {-2147483648.0, -2147483647 - 1, -2147483647 - 1, 2147483648u},
+    {-1e300, -2147483647 - 1, -2147483647 - 1, 2147483648u},
+    {NaN, 0, 0, 0},
+};
+class IntegerViewTest : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(IntegerViewTest, ClampsBeforeConverting) {
+  const IntegerCase& c = GetParam();
+  EXPECT_EQ(c.trunc, TruncToInteger(c.x));
+  EXPECT_EQ(c.round, RoundToInteger(c.x));
+  EXPECT_EQ(c.word, ToWord(c.x));
+  EXPECT_EQ(4294967295.0 - c.word, Complement(c.x));
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, IntegerViewTest, ::testing::ValuesIn(IntegerCases),
+                         [](const ::testing::TestParamInfo<IntegerCase>& info) {
+                           return testkit::NumberName(info.param.x);
+                         });
 
 TEST(PowerTest, IntPower) {
   EXPECT_EQ(1024.0, IntPower(2, 10));

@@ -42,10 +42,9 @@ class ModeTest : public EngineTest {
     }
     EXPECT_EQ(sound.errorBeeps, c.beeps);
   }
-
-  void CheckAll(std::initializer_list<KeyCase> cases) {
-    for (const KeyCase& c : cases) Check(c);
-  }
 };
+
+// One row of a key table, on a calculator of its own.
+class KeyTableTest : public ModeTest, public ::testing::WithParamInterface<KeyCase> {};
 
 }  // namespace tabulex::test

@@ -5,65 +5,71 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/mode_keys.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex::test {
 namespace {
 
 using OperatorsTest = ModeTest;
+using OperatorKeys = KeyTableTest;
 
-TEST_F(OperatorsTest, RealField) {
-  CheckAll({
-      {"and", "12&10=", "8"},
-      {"or", "12|3=", "15"},
-      {"and of a negative value", "-1&255=", "255"},
-      {"operands are rounded", "2.6&7=", "3"},
-      {"words clamp", "3000000000&1=", "1"},
-      {"power", "2^.5=", "1.41421356"},
-      {"power of a negative base", "-8^2=", "0", 3},
-      {"power of zero", "0^2=", "0", 3},
-      {"division by zero", "7/0=", "0", 1},
-      {"zero by zero", "0/0=", "0", 1},
-      {"division by minus zero", "7/-0=", "0", 1},
-      {"evaluation goes on after division by zero", "7/0+2=", "2", 1},
-      {"product overflows", "1E200*1E200=", "0", 3},
-      {"quotient overflows", "1E300/1E-300=", "0", 3},
-      {"sum overflows", "1E308+1E308=", "0", 3},
-      {"evaluation goes on after a math error", "1E200*1E200+5=", "5", 3},
-  });
-}
+TEST_P(OperatorKeys, LeaveTheirLinesAndBeeps) { Check(GetParam()); }
 
-TEST_F(OperatorsTest, ComplexField) {
-  CheckAll({
-      {"sum", Complex + "1,1+2,3=", "3 , 4"},
-      {"product", Complex + "1,2*3,4=", "-5 , 10"},
-      {"quotient", Complex + "1,2/3,4=", "0.44 , 0.08"},
-      {"division by zero", Complex + "1,2/0,0=", "0", 1},
-      {"division by a real divisor", Complex + "4,2/2=", "2 , 1"},
-      {"and part by part", Complex + "12,5&10,3=", "8 , 1"},
-      {"power", Complex + "-1,2^2=", "-3 , -4"},
-      {"power of zero", Complex + "0^0=", "0", 3},
-      {"percent", Complex + "10,10+50%=", "15 , 15"},
-  });
-}
+const KeyCase RealFieldCases[] = {
+    {"and", "12&10=", "8"},
+    {"or", "12|3=", "15"},
+    {"and of a negative value", "-1&255=", "255"},
+    {"operands are rounded", "2.6&7=", "3"},
+    {"words clamp", "3000000000&1=", "1"},
+    {"power", "2^.5=", "1.41421356"},
+    {"power of a negative base", "-8^2=", "0", 3},
+    {"power of zero", "0^2=", "0", 3},
+    {"division by zero", "7/0=", "0", 1},
+    {"zero by zero", "0/0=", "0", 1},
+    {"division by minus zero", "7/-0=", "0", 1},
+    {"evaluation goes on after division by zero", "7/0+2=", "2", 1},
+    {"product overflows", "1E200*1E200=", "0", 3},
+    {"quotient overflows", "1E300/1E-300=", "0", 3},
+    {"sum overflows", "1E308+1E308=", "0", 3},
+    {"evaluation goes on after a math error", "1E200*1E200+5=", "5", 3},
+};
+INSTANTIATE_TEST_SUITE_P(RealField, OperatorKeys, ::testing::ValuesIn(RealFieldCases),
+                         testkit::RowName{});
 
-TEST_F(OperatorsTest, RealFieldCarriesImaginaryParts) {
-  const std::string stored = Complex + "3,4S1" + Real;
-  CheckAll({
-      {"sum shows the real part", stored + "M1+1=", "4"},
-      {"sum keeps the imaginary part", stored + "M1+1=" + Complex, "4 , 4"},
-      {"difference keeps it too", stored + "M1-1=" + Complex, "2 , 4"},
-      {"product drops it", stored + "M1+1=*2=" + Complex, "8"},
-  });
-}
+const KeyCase ComplexFieldCases[] = {
+    {"sum", Complex + "1,1+2,3=", "3 , 4"},
+    {"product", Complex + "1,2*3,4=", "-5 , 10"},
+    {"quotient", Complex + "1,2/3,4=", "0.44 , 0.08"},
+    {"division by zero", Complex + "1,2/0,0=", "0", 1},
+    {"division by a real divisor", Complex + "4,2/2=", "2 , 1"},
+    {"and part by part", Complex + "12,5&10,3=", "8 , 1"},
+    {"power", Complex + "-1,2^2=", "-3 , -4"},
+    {"power of zero", Complex + "0^0=", "0", 3},
+    {"percent", Complex + "10,10+50%=", "15 , 15"},
+};
+INSTANTIATE_TEST_SUITE_P(ComplexField, OperatorKeys, ::testing::ValuesIn(ComplexFieldCases),
+                         testkit::RowName{});
 
-TEST_F(OperatorsTest, Percent) {
-  CheckAll({
-      {"added", "200+10%=", "220"},
-      {"as a factor", "200*10%=", "4000"},
-      {"math error", "1E300*1E300%", "0", 3},
-      {"math error, then the pending product", "1E300*1E300%=", "0", 3},
-  });
-}
+// 3,4 stored in M1, then back to the real field.
+const std::string ComplexInM1 = Complex + "3,4S1" + Real;
+const KeyCase RealFieldCarriesImaginaryPartsCases[] = {
+    {"sum shows the real part", ComplexInM1 + "M1+1=", "4"},
+    {"sum keeps the imaginary part", ComplexInM1 + "M1+1=" + Complex, "4 , 4"},
+    {"difference keeps it too", ComplexInM1 + "M1-1=" + Complex, "2 , 4"},
+    {"product drops it", ComplexInM1 + "M1+1=*2=" + Complex, "8"},
+};
+INSTANTIATE_TEST_SUITE_P(RealFieldCarriesImaginaryParts, OperatorKeys,
+                         ::testing::ValuesIn(RealFieldCarriesImaginaryPartsCases),
+                         testkit::RowName{});
+
+const KeyCase PercentCases[] = {
+    {"added", "200+10%=", "220"},
+    {"as a factor", "200*10%=", "4000"},
+    {"math error", "1E300*1E300%", "0", 3},
+    {"math error, then the pending product", "1E300*1E300%=", "0", 3},
+};
+INSTANTIATE_TEST_SUITE_P(Percent, OperatorKeys, ::testing::ValuesIn(PercentCases),
+                         testkit::RowName{});
 
 TEST_F(OperatorsTest, FailedSeparatorLeavesM0Untouched) {
   RunFresh("9S0" + Polar + "1E200,1E200=");

@@ -12,6 +12,7 @@
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/key_script.h"
 #include "tests/engine/session.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex::test {
 namespace {
@@ -22,51 +23,52 @@ std::string Dec(double x) { return FormatRealText(x, 10); }
 
 class StackDisplayTest : public EngineTest {};
 
-TEST_F(StackDisplayTest, LinesShowLabelsValuesNamesAndHints) {
-  struct Case {
-    const char* name;
-    std::string keys;
-    Lines labels;  // lines 0..4, exactly
-    Lines values;
-  };
-  const std::string help = "F1: help", menu = "Ctrl: menu";
-  const Case cases[] = {
-      {"fresh start", "", {" ", "", "", "", ""}, {"", "", help, menu, ""}},
-      {"pending operator", "2+", {"+", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
-      {"pending function",
-       "2+" + Sqrt + "9",
-       {" ", "+", " ", "", ""},
-       {"9", "sqrt ", Dec(2), "", ""}},
-      {"pending negate", Negate, {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
-      {"pending complement", "~", {"~", " ", "", "", ""}, {"", "     ", "", "", ""}},
-      {"pending pair function", Xor, {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
-      {"pending polar", Polar, {" ", " ", "", "", ""}, {"", "polar", "", "", ""}},
-      {"three parentheses", "(((", {" (((", "", "", "", ""}, {"", "", help, menu, ""}},
-      {"four parentheses", "((((", {" ((((", "", "", "", ""}, {"", "", help, menu, ""}},
-      {"five parentheses", "(((((", {" (.(", "", "", "", ""}, {"", "", help, menu, ""}},
-      {"operator and parenthesis", "2*(", {"*(", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
-      {"only the top five entries",
-       "1+(2*(3^(4-(5&(6",
-       {"&(", "-(", "^(", "*(", "+("},
-       {"6", Dec(5), Dec(4), Dec(3), Dec(2)}},
-      {"hints return with a single entry",
-       "2+\b",
-       {" ", "", "", "", ""},
-       {Dec(2), "", help, menu, ""}},
-      {"rpn labels are blank",
-       Rpn + "5\r3\r",
-       {" ", " ", " ", "", ""},
-       {"", Dec(3), Dec(5), "", ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Run(c.keys);
-    for (int i = 0; i < ShownStackLines; ++i) {
-      EXPECT_EQ(display.lineLabel[i], c.labels[i]) << "label of line " << i;
-      EXPECT_EQ(display.lineValue[i], c.values[i]) << "value of line " << i;
-    }
+struct LinesCase {
+  const char* name;
+  std::string keys;
+  Lines labels;  // lines 0..4, exactly
+  Lines values;
+};
+const std::string Help = "F1: help", Menu = "Ctrl: menu";
+const LinesCase LinesCases[] = {
+    {"fresh start", "", {" ", "", "", "", ""}, {"", "", Help, Menu, ""}},
+    {"pending operator", "2+", {"+", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
+    {"pending function",
+     "2+" + Sqrt + "9",
+     {" ", "+", " ", "", ""},
+     {"9", "sqrt ", Dec(2), "", ""}},
+    {"pending negate", Negate, {"-", " ", "", "", ""}, {"", "     ", "", "", ""}},
+    {"pending complement", "~", {"~", " ", "", "", ""}, {"", "     ", "", "", ""}},
+    {"pending pair function", Xor, {" ", " ", "", "", ""}, {"", "xor  ", "", "", ""}},
+    {"pending polar", Polar, {" ", " ", "", "", ""}, {"", "polar", "", "", ""}},
+    {"three parentheses", "(((", {" (((", "", "", "", ""}, {"", "", Help, Menu, ""}},
+    {"four parentheses", "((((", {" ((((", "", "", "", ""}, {"", "", Help, Menu, ""}},
+    {"five parentheses", "(((((", {" (.(", "", "", "", ""}, {"", "", Help, Menu, ""}},
+    {"operator and parenthesis", "2*(", {"*(", " ", "", "", ""}, {"", Dec(2), "", "", ""}},
+    {"only the top five entries",
+     "1+(2*(3^(4-(5&(6",
+     {"&(", "-(", "^(", "*(", "+("},
+     {"6", Dec(5), Dec(4), Dec(3), Dec(2)}},
+    {"hints return with a single entry",
+     "2+\b",
+     {" ", "", "", "", ""},
+     {Dec(2), "", Help, Menu, ""}},
+    {"rpn labels are blank", Rpn + "5\r3\r", {" ", " ", " ", "", ""}, {"", Dec(3), Dec(5), "", ""}},
+};
+
+using StackLinesTest = EngineTableTest<LinesCase>;
+
+TEST_P(StackLinesTest, ShowLabelsValuesNamesAndHints) {
+  const LinesCase& c = GetParam();
+  Run(c.keys);
+  for (int i = 0; i < ShownStackLines; ++i) {
+    EXPECT_EQ(display.lineLabel[i], c.labels[i]) << "label of line " << i;
+    EXPECT_EQ(display.lineValue[i], c.values[i]) << "value of line " << i;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stack, StackLinesTest, ::testing::ValuesIn(LinesCases),
+                         testkit::RowName{});
 
 TEST_F(StackDisplayTest, OptionChangesRedisplayStackAndMemoryLines) {
   Session session(display, sound, SettingsFile());
