@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "support/fileops.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
@@ -75,42 +77,83 @@ TEST_F(IniTest, TextStoreUsesTheRenamedFileAndCreatesOnlyNewOnes) {
   EXPECT_TRUE(FileExists("Other.TNI"));
 }
 
-TEST_F(IniTest, QueriesNeedTheExactSizeOrRoomForTheString) {
-  for (const bool isText : {false, true}) {
-    SCOPED_TRACE(isText ? "text store" : "profile store");
-    IniHandle ini = IniCreate("q.INI", isText);
-    ASSERT_NE(ini, nullptr);
+// A store of either kind ("q.INI" in the test's directory) holding four
+// bytes, "abc" and an empty string under A.
+class FilledStore {
+ public:
+  explicit FilledStore(bool isText) : ini_(IniCreate("q.INI", isText)) {
     const uint32_t four = 0x01020304;
-    IniWriteData(ini, "A", "four", &four, 4);
-    IniWriteString(ini, "A", "abc", "abc");
-    IniWriteString(ini, "A", "empty", "");
-
-    char eight[8] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'd'};
-    EXPECT_FALSE(IniQueryData(ini, "A", "four", eight, 8));
-    EXPECT_FALSE(IniQueryData(ini, "A", "missing", eight, 0));
-    EXPECT_EQ(std::string(eight, 8), "untouchd");
-    uint32_t value = 0;
-    EXPECT_TRUE(IniQueryData(ini, "A", "four", &value, 4));
-    EXPECT_EQ(value, four);
-    EXPECT_TRUE(IniQueryData(ini, "A", "empty", eight, 0));
-
-    const struct {
-      uint32_t capacity;
-      bool found;
-      std::string text;  // the first four characters afterwards
-    } cases[] = {{256, true, std::string("abc\0", 4)}, {3, true, "abc#"}, {2, false, "####"}};
-    for (const auto& c : cases) {
-      std::string text(256, '#');
-      EXPECT_EQ(IniQueryString(ini, "A", "abc", text.data(), c.capacity), c.found) << c.capacity;
-      EXPECT_EQ(text.substr(0, 4), c.text) << c.capacity;
-    }
-    std::string empty(4, '#');
-    EXPECT_TRUE(IniQueryString(ini, "A", "empty", empty.data(), 4));
-    EXPECT_EQ(empty[0], '\0');
-    IniClose(ini);
-    std::filesystem::remove(isText ? "q.TNI" : "q.INI");
+    IniWriteData(ini_, "A", "four", &four, 4);
+    IniWriteString(ini_, "A", "abc", "abc");
+    IniWriteString(ini_, "A", "empty", "");
   }
+  ~FilledStore() { IniClose(ini_); }
+  FilledStore(const FilledStore&) = delete;
+  FilledStore& operator=(const FilledStore&) = delete;
+  IniHandle Handle() const { return ini_; }
+
+ private:
+  IniHandle ini_;
+};
+
+std::string StoreName(bool isText) { return isText ? "text_store" : "profile_store"; }
+
+class IniQueryTest : public IniTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(IniQueryTest, DataNeedsTheExactSize) {
+  const FilledStore store(GetParam());
+  const IniHandle ini = store.Handle();
+  ASSERT_NE(ini, nullptr);
+  char eight[8] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'd'};
+  EXPECT_FALSE(IniQueryData(ini, "A", "four", eight, 8));
+  EXPECT_FALSE(IniQueryData(ini, "A", "missing", eight, 0));
+  EXPECT_EQ(std::string(eight, 8), "untouchd");
+  uint32_t value = 0;
+  EXPECT_TRUE(IniQueryData(ini, "A", "four", &value, 4));
+  EXPECT_EQ(value, 0x01020304u);
+  EXPECT_TRUE(IniQueryData(ini, "A", "empty", eight, 0));
+  std::string empty(4, '#');
+  EXPECT_TRUE(IniQueryString(ini, "A", "empty", empty.data(), 4));
+  EXPECT_EQ(empty[0], '\0');
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, IniQueryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return StoreName(info.param);
+                         });
+
+struct StringQueryCase {
+  const char* name;
+  uint32_t capacity;
+  bool found;
+  std::string text;  // the first four characters afterwards
+};
+const StringQueryCase StringQueryCases[] = {
+    {"room for the nul", 256, true, std::string("abc\0", 4)},
+    {"room for the text only", 3, true, "abc#"},
+    {"too small", 2, false, "####"},
+};
+
+class IniStringQueryTest : public IniTest,
+                           public ::testing::WithParamInterface<std::tuple<bool, StringQueryCase>> {
+};
+
+TEST_P(IniStringQueryTest, NeedsRoomForTheString) {
+  const auto& [isText, c] = GetParam();
+  const FilledStore store(isText);
+  ASSERT_NE(store.Handle(), nullptr);
+  std::string text(256, '#');
+  EXPECT_EQ(IniQueryString(store.Handle(), "A", "abc", text.data(), c.capacity), c.found);
+  EXPECT_EQ(text.substr(0, 4), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, IniStringQueryTest,
+    ::testing::Combine(::testing::Bool(), ::testing::ValuesIn(StringQueryCases)),
+    [](const ::testing::TestParamInfo<std::tuple<bool, StringQueryCase>>& info) {
+      return StoreName(std::get<0>(info.param)) + "_" +
+             testkit::NameOf(std::get<1>(info.param).name);
+    });
 
 TEST_F(IniTest, EmptyNamesGiveListsAndProfileWritesWithThemRemove) {
   IniHandle ini = IniCreate("p.INI", false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
@@ -53,36 +54,49 @@ class ToolTest : public ::testing::Test {
   TempDir data;  // the files the tool works on
 };
 
-TEST_F(ToolTest, HelpAndUsageErrors) {
+TEST_F(ToolTest, Help) {
   const ToolRun help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: tabulex-ini FILE COMMAND"), std::string::npos);
+}
 
-  const std::string file = data / "s.ini";
-  const std::vector<std::vector<std::string>> usageErrors = {
-      {},
-      {file},
-      {file, "frobnicate"},
-      {file, "get", "A"},
-      {file, "set", "A", "k", "abc"},  // odd number of hex digits
-      {file, "set", "A", "k", "zz"},
-      // names the file format cannot hold: refused before anything is written
-      {file, "set", "A\n[B]", "k", "01"},
-      {file, "set-text", "A", "k=x", "v"},
-      {file, "set-text", "A", " k", "v"},
-      {file, "set-text", "A", "[k", "v"},
-      {file, "set", "/A", "k", "01"},
-      {file, "set", "", "k", "01"},
-      {file, "set", "A", std::string(128, 'k'), "01"},
-  };
-  for (const auto& args : usageErrors) {
-    const ToolRun run = Run(args);
-    EXPECT_EQ(run.status, 2) << args.size();
-    EXPECT_NE(run.err.find("usage:"), std::string::npos);
-    EXPECT_EQ(run.out, "");
-  }
+struct UsageErrorCase {
+  const char* name;
+  std::vector<std::string> commands;  // after the file name
+  bool withoutFile = false;           // no argument at all
+};
+const UsageErrorCase UsageErrorCases[] = {
+    {"no argument", {}, true},
+    {"no command", {}},
+    {"unknown command", {"frobnicate"}},
+    {"get without a key", {"get", "A"}},
+    {"odd number of hex digits", {"set", "A", "k", "abc"}},
+    {"no hex digits", {"set", "A", "k", "zz"}},
+    // Names the file format cannot hold: refused before anything is written.
+    {"line break in an application name", {"set", "A\n[B]", "k", "01"}},
+    {"equals sign in a key name", {"set-text", "A", "k=x", "v"}},
+    {"leading blank in a key name", {"set-text", "A", " k", "v"}},
+    {"leading bracket in a key name", {"set-text", "A", "[k", "v"}},
+    {"application name like an end line", {"set", "/A", "k", "01"}},
+    {"empty application name", {"set", "", "k", "01"}},
+    {"key name too long", {"set", "A", std::string(128, 'k'), "01"}},
+};
+
+class UsageErrorTest : public ToolTest, public ::testing::WithParamInterface<UsageErrorCase> {};
+
+TEST_P(UsageErrorTest, ShowsTheUsageAndCreatesNothing) {
+  std::vector<std::string> args;
+  if (!GetParam().withoutFile) args.push_back(data / "s.ini");
+  args.insert(args.end(), GetParam().commands.begin(), GetParam().commands.end());
+  const ToolRun run = Run(args);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("usage:"), std::string::npos);
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(FileCount(), 0u) << "nothing created";
 }
+
+INSTANTIATE_TEST_SUITE_P(ToolTest, UsageErrorTest, ::testing::ValuesIn(UsageErrorCases),
+                         testkit::RowName{});
 
 TEST_F(ToolTest, AFileThatCannotBeOpenedIsAnErrorAndNothingIsCreated) {
   const std::string missing = data / "missing.ini";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/settings/model_text.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex {
 namespace {
@@ -21,6 +22,7 @@ std::string Bytes(std::initializer_list<int> bytes) {
 }
 
 struct KeyLineCase {
+  const char* name;
   const char* line;  // in an application, followed by `more`
   const char* more;  // continuation lines, if any
   std::string key;
@@ -29,58 +31,66 @@ struct KeyLineCase {
 
 // Key lines and the bytes they give.
 const std::vector<KeyLineCase> KeyLineCases = {
-    {"k=5", "", "k", Bytes({5, 0, 0, 0})},
-    {"k = 5", "", "k ", "5"},
-    {"k=(X) 0A ff", "", "k", Bytes({10, 255})},
-    {"k=(2) 1 65535 65536", "", "k", Bytes({1, 0, 255, 255, 0, 0})},
-    {"k=(0) 1 2", "", "k", ""},
-    {"k=()7", "", "k", ""},
-    {"k=(X)", "", "k", "(X)"},
-    {"k=-1", "", "k", "-1"},
-    {"k='abc' + 'def'", "", "k", "abcdef"},
-    {"k=abc def", "", "k", "abc"},
-    {"k='it''s'", "", "k", "it"},
-    {"k=''0", "", "k", std::string(1, '\0')},
-    {"k=", "", "k", ""},
-    {"k=12+", "34 +\n5 x", "k", Bytes({12, 0, 0, 0, 34, 0, 0, 0, 5, 0, 0, 0})},
-    {"k='abc' +", "'def'", "k", "abcdef"},
+    {"decimal_number_is_four_bytes", "k=5", "", "k", Bytes({5, 0, 0, 0})},
+    {"blank_before_equals_belongs_to_the_key", "k = 5", "", "k ", "5"},
+    {"hex_bytes", "k=(X) 0A ff", "", "k", Bytes({10, 255})},
+    {"two_byte_numbers", "k=(2) 1 65535 65536", "", "k", Bytes({1, 0, 255, 255, 0, 0})},
+    {"width_0_gives_no_bytes", "k=(0) 1 2", "", "k", ""},
+    {"empty_width_gives_no_bytes", "k=()7", "", "k", ""},
+    {"hex_prefix_alone_is_a_string", "k=(X)", "", "k", "(X)"},
+    {"minus_sign_makes_a_string", "k=-1", "", "k", "-1"},
+    {"quoted_pieces_joined", "k='abc' + 'def'", "", "k", "abcdef"},
+    {"bare_string_ends_at_a_blank", "k=abc def", "", "k", "abc"},
+    {"doubled_apostrophe_ends_the_piece", "k='it''s'", "", "k", "it"},
+    {"empty_string_with_nul", "k=''0", "", "k", std::string(1, '\0')},
+    {"empty_value", "k=", "", "k", ""},
+    {"numbers_continue_on_the_next_lines", "k=12+", "34 +\n5 x", "k",
+     Bytes({12, 0, 0, 0, 34, 0, 0, 0, 5, 0, 0, 0})},
+    {"string_continues_on_the_next_line", "k='abc' +", "'def'", "k", "abcdef"},
     // Digits beyond the base, overflow modulo the width, wide numbers.
-    {"k=(x) zZ 10", "", "k", Bytes({0x53, 0x10})},
-    {"k=4294967297", "", "k", Bytes({1, 0, 0, 0})},
-    {"k=(1)300", "", "k", Bytes({44})},
-    {"k=(9) 4722366482869645213695", "", "k", std::string(9, '\xFF')},
-    {"k=(65) 1", "", "k", "(65)"},  // wider than a number list may be: a string
+    {"letters_beyond_base_16", "k=(x) zZ 10", "", "k", Bytes({0x53, 0x10})},
+    {"number_beyond_four_bytes_wraps", "k=4294967297", "", "k", Bytes({1, 0, 0, 0})},
+    {"number_beyond_one_byte_wraps", "k=(1)300", "", "k", Bytes({44})},
+    {"nine_byte_number", "k=(9) 4722366482869645213695", "", "k", std::string(9, '\xFF')},
+    // Wider than a number list may be: a string.
+    {"width_above_the_limit_is_a_string", "k=(65) 1", "", "k", "(65)"},
     // Whether the text qualifies as a number list.
-    {"k= 5", "", "k", "5"},
-    {"k=1 2 x", "", "k", "1"},
-    {"k=12 +x", "", "k", "12x"},
-    {"k=(X)  1f +", "   02 + rest ignored\n03", "k", Bytes({0x1F, 2, 3})},
-    {"k=1 +", "[/a]", "k", Bytes({1, 0, 0, 0})},  // the list ends at '[' (the line is used up)
+    {"blank_before_a_number_makes_a_string", "k= 5", "", "k", "5"},
+    {"a_letter_makes_a_bare_string", "k=1 2 x", "", "k", "1"},
+    {"plus_joins_bare_pieces", "k=12 +x", "", "k", "12x"},
+    {"hex_list_continues_past_an_ignored_rest", "k=(X)  1f +", "   02 + rest ignored\n03", "k",
+     Bytes({0x1F, 2, 3})},
+    // The list ends at '[' (the line is used up).
+    {"list_ends_at_a_bracket_line", "k=1 +", "[/a]", "k", Bytes({1, 0, 0, 0})},
     // String pieces.
-    {"k=\"say 'hi'\"", "", "k", "say 'hi'"},
-    {"k='abc'0", "", "k", std::string("abc\0", 4)},
-    {"k='abc' 0 junk", "", "k", std::string("abc\0", 4)},
-    {"k='unterminated", "", "k", "unterminated"},
-    {"k='a' + \"b\" +", "c", "k", "abc"},
-    {"k='ab\x1A"
+    {"double_quoted_piece", "k=\"say 'hi'\"", "", "k", "say 'hi'"},
+    {"string_with_nul", "k='abc'0", "", "k", std::string("abc\0", 4)},
+    {"nul_mark_after_a_blank", "k='abc' 0 junk", "", "k", std::string("abc\0", 4)},
+    {"unterminated_quote", "k='unterminated", "", "k", "unterminated"},
+    {"mixed_quotes_and_a_bare_continuation", "k='a' + \"b\" +", "c", "k", "abc"},
+    {"ctrl_z_ends_the_value",
+     "k='ab\x1A"
      "cd' + 'x'",
      "", "k", "ab"},
-    {"k=a=b", "", "k", "a=b"},
-    {"=v", "", "", "v"},
-    {"k='a b'  +  ", "  ' c'", "k", "a b c"},
+    {"second_equals_is_in_the_value", "k=a=b", "", "k", "a=b"},
+    {"empty_key", "=v", "", "", "v"},
+    {"blanks_around_plus_and_continuation", "k='a b'  +  ", "  ' c'", "k", "a b c"},
 };
 
-TEST(TextIniReader, KeyLinesGiveTheirBytes) {
-  for (const KeyLineCase& c : KeyLineCases) {
-    SCOPED_TRACE(Escaped(c.line));
-    const std::string file = std::string("[a]\r\n   ") + c.line + "\r\n" + c.more + "\r\n";
-    const TextIniModel model = ReadTextIniBytes(file);
-    const TextIniKey* key = model.FindKey("a", c.key);
-    ASSERT_NE(key, nullptr) << Describe(model);
-    EXPECT_EQ(Escaped(key->value), Escaped(c.value));
-    EXPECT_EQ(model.FindApp("a")->keys.size(), 1u) << Describe(model);
-  }
+class KeyLineTest : public ::testing::TestWithParam<KeyLineCase> {};
+
+TEST_P(KeyLineTest, GivesItsBytes) {
+  const KeyLineCase& c = GetParam();
+  const std::string file = std::string("[a]\r\n   ") + c.line + "\r\n" + c.more + "\r\n";
+  const TextIniModel model = ReadTextIniBytes(file);
+  const TextIniKey* key = model.FindKey("a", c.key);
+  ASSERT_NE(key, nullptr) << Describe(model);
+  EXPECT_EQ(Escaped(key->value), Escaped(c.value));
+  EXPECT_EQ(model.FindApp("a")->keys.size(), 1u) << Describe(model);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextIniReader, KeyLineTest, ::testing::ValuesIn(KeyLineCases),
+                         testkit::RowName{});
 
 struct FileCase {
   const char* name;
@@ -115,12 +125,14 @@ const std::vector<FileCase> FileCases = {
      "[WindowPos] MainFrame=x\\x00\\x00\\x00P\\x00\\x00\\x00\n"},
 };
 
-TEST(TextIniReader, FilesGiveTheirModels) {
-  for (const FileCase& c : FileCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Describe(ReadTextIniBytes(c.text)), c.model);
-  }
+class FileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileTest, GivesItsModel) {
+  EXPECT_EQ(Describe(ReadTextIniBytes(GetParam().text)), GetParam().model);
 }
+
+INSTANTIATE_TEST_SUITE_P(TextIniReader, FileTest, ::testing::ValuesIn(FileCases),
+                         testkit::RowName{});
 
 TEST(TextIniReader, CutsLinesAndNamesToTheirLimits) {
   const std::string longApp(300, 'A');

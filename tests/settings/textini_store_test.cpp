@@ -227,20 +227,28 @@ TEST(TextIniWriteBack, SkipsTakenTemporaryNamesAndCountsOn) {
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.TNI", "a00000000.TMP", "b.TNI"}));
 }
 
-TEST(TempNameCounter, CountsInBase36AndWrapsAround) {
-  const struct {
-    const char* start;
-    const char* next;
-  } cases[] = {
-      {"00000000", "00000001"}, {"00000009", "0000000A"}, {"0000000Z", "00000010"},
-      {"0ZZZZZZZ", "10000000"}, {"ZZZZZZZZ", "00000000"},
-  };
-  for (const auto& c : cases) {
-    TempNameCounter counter(c.start);
-    EXPECT_EQ(counter.Take(), c.start);
-    EXPECT_EQ(counter.Take(), c.next);
-  }
+struct CounterCase {
+  const char* start;
+  const char* next;
+};
+
+class TempNameCounterTest : public ::testing::TestWithParam<CounterCase> {};
+
+TEST_P(TempNameCounterTest, CountsInBase36AndWrapsAround) {
+  TempNameCounter counter(GetParam().start);
+  EXPECT_EQ(counter.Take(), GetParam().start);
+  EXPECT_EQ(counter.Take(), GetParam().next);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, TempNameCounterTest,
+                         ::testing::Values(CounterCase{"00000000", "00000001"},
+                                           CounterCase{"00000009", "0000000A"},
+                                           CounterCase{"0000000Z", "00000010"},
+                                           CounterCase{"0ZZZZZZZ", "10000000"},
+                                           CounterCase{"ZZZZZZZZ", "00000000"}),
+                         [](const ::testing::TestParamInfo<CounterCase>& info) {
+                           return std::string("from_") + info.param.start;
+                         });
 
 TEST(TempFileStem, KeepsTheTemporaryFileInTheSameDirectory) {
   EXPECT_EQ(TempFileStem("Tabulex.TNI"), "Tabulex");

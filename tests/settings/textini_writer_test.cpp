@@ -9,6 +9,7 @@
 #include "settings/textini_format.h"
 #include "settings/textini_reader.h"
 #include "tests/settings/model_text.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex {
 namespace {
@@ -133,14 +134,17 @@ const std::vector<ValueCase> ValueCases = {
      "   =(X) 61 62 63 64 00 00\r\n"},
 };
 
-TEST(TextIniWriter, ValuesGiveTheirExactText) {
-  for (const ValueCase& c : ValueCases) {
-    SCOPED_TRACE(c.name);
-    std::string text;
-    FormatKey(text, c.key, TextIniKey{c.value, c.form, c.width});
-    EXPECT_EQ(Escaped(text), Escaped(c.text));
-  }
+class ValueTextTest : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueTextTest, IsExactlyTheWrittenText) {
+  const ValueCase& c = GetParam();
+  std::string text;
+  FormatKey(text, c.key, TextIniKey{c.value, c.form, c.width});
+  EXPECT_EQ(Escaped(text), Escaped(c.text));
 }
+
+INSTANTIATE_TEST_SUITE_P(TextIniWriter, ValueTextTest, ::testing::ValuesIn(ValueCases),
+                         testkit::RowName{});
 
 TEST(TextIniWriter, LongStringsWithQuotesStayWithinTheLineBuffer) {
   // Quotes alternating in every position give the most pieces per line.
@@ -181,30 +185,40 @@ TEST(TextIniWriter, WritesApplicationsInOrderWithTheirEndLines) {
 }
 
 struct FormSettingCase {
+  const char* name;
   const char* setting;
   bool changes;
   ValueForm form;
   uint32_t width;
 };
+const FormSettingCase FormSettingCases[] = {
+    {"star omits", "*", true, ValueForm::Omitted, 0},
+    {"apostrophe and 0, string with nul", "'0", true, ValueForm::StringWithNul, 1},
+    {"apostrophe, string", "'", true, ValueForm::String, 1},
+    {"apostrophe and more, string", "'x", true, ValueForm::String, 1},
+    {"double quote, string list", "\"", true, ValueForm::StringList, 0},
+    {"empty parentheses, numbers of 4", "()", true, ValueForm::Numbers, 4},
+    {"hexadecimal prefix, automatic", "(X", true, ValueForm::Automatic, 1},
+    {"lower-case hexadecimal prefix, automatic", "(x)", true, ValueForm::Automatic, 1},
+    {"numbers of 8", "(8)", true, ValueForm::Numbers, 8},
+    {"numbers of 12 unclosed", "(12", true, ValueForm::Numbers, 12},
+    {"parenthesis and letter change nothing", "(a", false, ValueForm::String, 7},
+    {"other text changes nothing", "abc", false, ValueForm::String, 7},
+    {"empty setting changes nothing", "", false, ValueForm::String, 7},
+};
 
-TEST(FormatFile, SettingsSetFormAndWidth) {
-  const FormSettingCase cases[] = {
-      {"*", true, ValueForm::Omitted, 0},     {"'0", true, ValueForm::StringWithNul, 1},
-      {"'", true, ValueForm::String, 1},      {"'x", true, ValueForm::String, 1},
-      {"\"", true, ValueForm::StringList, 0}, {"()", true, ValueForm::Numbers, 4},
-      {"(X", true, ValueForm::Automatic, 1},  {"(x)", true, ValueForm::Automatic, 1},
-      {"(8)", true, ValueForm::Numbers, 8},   {"(12", true, ValueForm::Numbers, 12},
-      {"(a", false, ValueForm::String, 7},    {"abc", false, ValueForm::String, 7},
-      {"", false, ValueForm::String, 7},
-  };
-  for (const FormSettingCase& c : cases) {
-    SCOPED_TRACE(c.setting);
-    TextIniKey key{"v", ValueForm::String, 7};
-    EXPECT_EQ(ApplyFormSetting(c.setting, key), c.changes);
-    EXPECT_EQ(key.form, c.form);
-    EXPECT_EQ(key.width, c.width);
-  }
+class FormSettingTest : public ::testing::TestWithParam<FormSettingCase> {};
+
+TEST_P(FormSettingTest, SetsFormAndWidth) {
+  const FormSettingCase& c = GetParam();
+  TextIniKey key{"v", ValueForm::String, 7};
+  EXPECT_EQ(ApplyFormSetting(c.setting, key), c.changes);
+  EXPECT_EQ(key.form, c.form);
+  EXPECT_EQ(key.width, c.width);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatFile, FormSettingTest, ::testing::ValuesIn(FormSettingCases),
+                         testkit::RowName{});
 
 TEST(FormatFile, ChangesOnlyExistingKeysOfItsSections) {
   TextIniModel model;
