@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/linereader.h"
+#include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
@@ -149,25 +150,34 @@ TEST(FileOps, OpensAndCreatesOnlyWhatTheModeAllows) {
   EXPECT_FALSE(CloseFile(created)) << "a closed handle is no longer known";
 }
 
-TEST(FileOps, FileExistsDropsOneTrailingSeparator) {
+struct ExistsCase {
+  const char* name;
+  std::string path;  // below the test's directory, which holds "file" and "sub/"
+  bool exists;
+};
+const ExistsCase ExistsCases[] = {
+    {"file", "file", true},
+    {"file and separator", "file/", true},
+    {"directory", "sub", true},
+    {"directory and separator", "sub/", true},
+    {"directory and backslash", "sub\\", true},
+    {"missing and separator", "missing/", false},
+    {"name ends at its nul", std::string("file\0junk", 9), true},
+};
+
+class FileExistsTest : public ::testing::TestWithParam<ExistsCase> {};
+
+TEST_P(FileExistsTest, DropsOneTrailingSeparator) {
   TempDir dir;
   WriteBytesTo(dir / "file", "");
   std::filesystem::create_directory(dir.Path() / "sub");
-  const struct {
-    std::string name;
-    bool exists;
-  } cases[] = {
-      {dir / "file", true},
-      {dir / "file/", true},
-      {dir / "sub", true},
-      {dir / "sub/", true},
-      {dir / "sub\\", true},
-      {dir / "missing/", false},
-      {std::string(dir / "file") + std::string("\0junk", 5), true},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FileExists(c.name), c.exists) << c.name;
+  EXPECT_EQ(FileExists(dir.Path().string() + "/" + GetParam().path), GetParam().exists);
 }
+
+INSTANTIATE_TEST_SUITE_P(FileOps, FileExistsTest, ::testing::ValuesIn(ExistsCases),
+                         testkit::RowName{});
+
+TEST(FileOps, AnEmptyNameIsNoFile) { EXPECT_FALSE(FileExists("")); }
 
 TEST(FileOps, DeleteRecreateRenameAndReplace) {
   TempDir dir;

@@ -12,6 +12,7 @@
 
 #include "support/keybuffer.h"
 #include "support/tasks.h"
+#include "tests/support/param_names.h"
 #include "tests/support/time_limits.h"
 
 namespace tabulex {
@@ -56,29 +57,37 @@ std::string Sixty4(char op) {
   return s;
 }
 
-TEST_F(KeyBufferTest, PutBackCases) {
-  struct Case {
-    const char* name;
-    uint32_t size;
-    std::string script;
-  };
-  std::string restOf64;  // '0'..'>' : the 63 older codes after the put-back
-  for (int i = 0; i < 63; ++i) restOf64 += std::string(" G") + static_cast<char>('0' + i);
-  const Case cases[] = {
-      {"get, put back, get it again, then the rest", 8, "Pa Pb Pc Ga Ux Gx Gb Gc F8"},
-      {"put back on an empty queue", 8, "F8 Ux F7 Gx F8"},
-      {"put back on a full queue drops the newest", 64,
-       Sixty4('P') + " F0 Ux F0 Gx" + restOf64 + " F64"},
-      {"a single slot wraps", 1, "Pa F0 Ga F1 Ub F0 Gb Pc Ud F0 Gd F1 Pe Ge"},
-      {"put-backs wrap below index 0", 4, "Ux Uy Uz Gz Gy Pa Gx Ga F4"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Create(c.size);
-    Run(c.script);
-    KeyBufferDestroy(kb_);
-  }
+// Gets '0'..'>': the 63 older codes after a put-back on a full queue.
+const std::string RestOf64 = [] {
+  std::string s;
+  for (int i = 0; i < 63; ++i) s += std::string(" G") + static_cast<char>('0' + i);
+  return s;
+}();
+
+struct PutBackCase {
+  const char* name;
+  uint32_t size;
+  std::string script;
+};
+const PutBackCase PutBackCases[] = {
+    {"get, put back, get it again, then the rest", 8, "Pa Pb Pc Ga Ux Gx Gb Gc F8"},
+    {"put back on an empty queue", 8, "F8 Ux F7 Gx F8"},
+    {"put back on a full queue drops the newest", 64,
+     Sixty4('P') + " F0 Ux F0 Gx" + RestOf64 + " F64"},
+    {"a single slot wraps", 1, "Pa F0 Ga F1 Ub F0 Gb Pc Ud F0 Gd F1 Pe Ge"},
+    {"put-backs wrap below index 0", 4, "Ux Uy Uz Gz Gy Pa Gx Ga F4"},
+};
+
+class KeyBufferPutBackTest : public KeyBufferTest,
+                             public ::testing::WithParamInterface<PutBackCase> {};
+
+TEST_P(KeyBufferPutBackTest, KeepsTheOrder) {
+  Create(GetParam().size);
+  Run(GetParam().script);
 }
+
+INSTANTIATE_TEST_SUITE_P(KeyBuffer, KeyBufferPutBackTest, ::testing::ValuesIn(PutBackCases),
+                         testkit::RowName{});
 
 // Random mixes of the three operations against a plain deque: the codes come
 // out as modelled and the free slots are always size minus those waiting.

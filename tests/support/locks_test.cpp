@@ -12,6 +12,7 @@
 
 #include "support/locks.h"
 #include "support/tasks.h"
+#include "tests/support/param_names.h"
 #include "tests/support/time_limits.h"
 
 namespace tabulex {
@@ -184,11 +185,16 @@ const FatalCase FatalCases[] = {
      "SuspendTask for a thread that is not a task\n"},
 };
 
-TEST_F(LocksTest, MisuseIsFatalWithItsReport) {
-  for (const FatalCase& c : FatalCases) {
-    EXPECT_EXIT(c.call(), ::testing::KilledBySignal(SIGABRT), c.report) << c.name;
-  }
-  // The largest count allowed is fine.
+class LockMisuseDeathTest : public LocksTest, public ::testing::WithParamInterface<FatalCase> {};
+
+TEST_P(LockMisuseDeathTest, IsFatalWithItsReport) {
+  EXPECT_EXIT(GetParam().call(), ::testing::KilledBySignal(SIGABRT), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Semaphores, LockMisuseDeathTest, ::testing::ValuesIn(FatalCases),
+                         testkit::RowName{});
+
+TEST_F(LocksTest, TheLargestCountAllowedIsFine) {
   Semaphore s = nullptr;
   CreateSemaphore(s, 2147483647u);
   EXPECT_EQ(SemaphoreCount(s), 2147483647);

@@ -10,6 +10,7 @@
 
 #include "support/locks.h"
 #include "support/tasks.h"
+#include "tests/support/param_names.h"
 #include "tests/support/time_limits.h"
 
 namespace tabulex {
@@ -107,19 +108,29 @@ TEST_F(TasksTest, AWakeupBeforeTheSuspensionIsKeptAndATimeOutTakesNothing) {
   EXPECT_FALSE(SuspendTask(self, 20000));
 }
 
-TEST_F(TasksTest, UrgencyMapsToClassAndLevel) {
-  struct Case {
-    int urgency;
-    TaskPriority priority;
-  };
-  const Case cases[] = {
-      {15, {2, 15}},  // the calculator's task: regular class, level 15
-      {0, {2, 0}},        {31, {2, 31}}, {-1, {1, 31}}, {-32, {1, 0}},
-      {-1000000, {1, 0}},  // limited to the lowest
-      {32, {3, 0}},       {64, {4, 0}},  {95, {4, 31}}, {1000000, {4, 31}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(PriorityForUrgency(c.urgency), c.priority) << c.urgency;
+struct UrgencyCase {
+  int urgency;
+  TaskPriority priority;
+};
+const UrgencyCase UrgencyCases[] = {
+    {15, {2, 15}},  // the calculator's task: regular class, level 15
+    {0, {2, 0}},        {31, {2, 31}}, {-1, {1, 31}}, {-32, {1, 0}},
+    {-1000000, {1, 0}},  // limited to the lowest
+    {32, {3, 0}},       {64, {4, 0}},  {95, {4, 31}}, {1000000, {4, 31}},
+};
+
+class UrgencyTest : public ::testing::TestWithParam<UrgencyCase> {};
+
+TEST_P(UrgencyTest, MapsToClassAndLevel) {
+  EXPECT_EQ(PriorityForUrgency(GetParam().urgency), GetParam().priority);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tasks, UrgencyTest, ::testing::ValuesIn(UrgencyCases),
+                         [](const ::testing::TestParamInfo<UrgencyCase>& info) {
+                           const int u = info.param.urgency;
+                           return u < 0 ? "urgency_minus_" + std::to_string(-u)
+                                        : "urgency_" + std::to_string(u);
+                         });
 
 TEST_F(TasksTest, TasksRunWithTheirOwnIds) {
   constexpr int Tasks = 4;
@@ -155,11 +166,14 @@ const ReportCase ReportCases[] = {
      "Post count = 2 for wakeup semaphore in ResumeTask\n"},
 };
 
-TEST_F(TasksTest, FatalReportsAreOneLineAndStopTheProgram) {
-  for (const ReportCase& c : ReportCases) {
-    EXPECT_EXIT(c.call(), ::testing::KilledBySignal(SIGABRT), c.report) << c.name;
-  }
+class FatalReportDeathTest : public TasksTest, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(FatalReportDeathTest, IsOneLineAndStopsTheProgram) {
+  EXPECT_EXIT(GetParam().call(), ::testing::KilledBySignal(SIGABRT), GetParam().report);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tasks, FatalReportDeathTest, ::testing::ValuesIn(ReportCases),
+                         testkit::RowName{});
 
 }  // namespace
 }  // namespace tabulex

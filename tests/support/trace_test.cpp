@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/trace.h"
+#include "tests/support/param_names.h"
 
 namespace tabulex {
 namespace {
@@ -88,28 +89,32 @@ TEST(TraceWriterTest, NewLineMovesDownThenScrollsAtTheBottom) {
   EXPECT_EQ(screen.Row(2), "next    ");
 }
 
-TEST(TraceWriterTest, NumbersAndStringsEndWhereExpected) {
-  struct Case {
-    const char* name;
-    void (*write)(TraceWriter&);
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"zero", [](TraceWriter& t) { t.Cardinal(0); }, "0"},
-      {"largest", [](TraceWriter& t) { t.Cardinal(4294967295u); }, "4294967295"},
-      {"no leading zeros", [](TraceWriter& t) { t.Cardinal(1000); }, "1000"},
-      {"text ends at its NUL", [](TraceWriter& t) { t.String(std::string_view("ab\0cd", 5)); },
-       "ab"},
-      {"empty text", [](TraceWriter& t) { t.String(""); }, ""},
-  };
-  for (const Case& c : cases) {
-    MemoryScreen screen(20, 2);
-    TraceWriter trace(screen);
-    c.write(trace);
-    EXPECT_EQ(screen.Row(0).substr(0, c.shown.size() + 1), c.shown + ".") << c.name;
-    EXPECT_EQ(trace.Column(), c.shown.size()) << c.name;
-  }
+struct WriteCase {
+  const char* name;
+  void (*write)(TraceWriter&);
+  std::string shown;
+};
+const WriteCase WriteCases[] = {
+    {"zero", [](TraceWriter& t) { t.Cardinal(0); }, "0"},
+    {"largest", [](TraceWriter& t) { t.Cardinal(4294967295u); }, "4294967295"},
+    {"no leading zeros", [](TraceWriter& t) { t.Cardinal(1000); }, "1000"},
+    {"text ends at its NUL", [](TraceWriter& t) { t.String(std::string_view("ab\0cd", 5)); }, "ab"},
+    {"empty text", [](TraceWriter& t) { t.String(""); }, ""},
+};
+
+class TraceWriteTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(TraceWriteTest, EndsWhereExpected) {
+  MemoryScreen screen(20, 2);
+  TraceWriter trace(screen);
+  GetParam().write(trace);
+  const std::string& shown = GetParam().shown;
+  EXPECT_EQ(screen.Row(0).substr(0, shown.size() + 1), shown + ".");
+  EXPECT_EQ(trace.Column(), shown.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(NumbersAndStrings, TraceWriteTest, ::testing::ValuesIn(WriteCases),
+                         testkit::RowName{});
 
 TEST(TraceWriterTest, AScreenWithoutASizeCountsAs80By25) {
   MemoryScreen screen(0, 0);
