@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/param_names.h"
 
 namespace {
 
@@ -107,53 +110,79 @@ class BatchTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(BatchTest, GoldenPairs) {
-  int pairs = 0;
+// A golden pair: the keys of NAME.keys, with the arguments that give the
+// output in the expected file.
+struct GoldenCase {
+  std::string name;  // "NAME_panes" or "NAME_txt"
+  fs::path keys;
+  fs::path expected;
+  std::vector<std::string> args;
+};
+
+std::vector<GoldenCase> GoldenCases() {
+  std::vector<GoldenCase> cases;
   for (const auto& entry : fs::directory_iterator(GOLDEN_DIR)) {
     if (entry.path().extension() != ".keys") continue;
-    const std::string input = ReadFile(entry.path());
     for (const auto& [extension, args] : {std::pair{".panes", std::vector<std::string>{"--panes"}},
                                           std::pair{".txt", std::vector<std::string>{}}}) {
       fs::path expected = entry.path();
       expected.replace_extension(extension);
       if (!fs::exists(expected)) continue;
-      SCOPED_TRACE(expected.filename().string());
-      const Result r = Run(args, input);
-      EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.out, ReadFile(expected));
-      ++pairs;
+      const std::string name = entry.path().stem().string() + "_" + (extension + 1);
+      cases.push_back({tabulex::testkit::NameOf(name), entry.path(), expected, args});
     }
   }
-  EXPECT_GT(pairs, 0) << "no golden pairs in " << GOLDEN_DIR;
+  std::sort(cases.begin(), cases.end(),
+            [](const GoldenCase& a, const GoldenCase& b) { return a.name < b.name; });
+  return cases;
 }
+
+TEST(GoldenFiles, HoldPairs) { EXPECT_FALSE(GoldenCases().empty()) << "in " << GOLDEN_DIR; }
+
+class GoldenTest : public BatchTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenTest, OutputIsTheExpectedFile) {
+  const Result r = Run(GetParam().args, ReadFile(GetParam().keys));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, ReadFile(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, ::testing::ValuesIn(GoldenCases()),
+                         tabulex::testkit::RowName{});
 
 // Every bad input is reported with its place before any key reaches the
 // engine: the settings file stays as it was (the engine would have saved its
 // options into it at its end).
-TEST_F(BatchTest, BadInputStopsBeforeAnyKey) {
-  const struct {
-    const char* input;
-    const char* message;
-  } cases[] = {
-      {"{rpn}{foo}", "<stdin>:1:6: unknown key name \"{foo}\""},
-      {"1+2\n  {sqr", "<stdin>:2:3: \"{\" is not closed"},
-      {"{sqrt\n}", "<stdin>:1:1: \"{\" is not closed"},
-      {"{}", "<stdin>:1:1: unknown key name \"{}\""},
-      {"{0xZZ}", "unknown key name \"{0xZZ}\""},
-      {"{Enter}", "unknown key name \"{Enter}\""},
-      {"1{0x6F}{esc}", "<stdin>:1:2: \"{0x6F}\" needs a code after it, not Esc"},
-      {"{0x76}", "<stdin>:1:1: \"{0x76}\" needs a code after it"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    WriteFile(Ini(), "");
-    const Result r = Run({}, c.input);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(ReadFile(Ini()), "");
-  }
+struct BadInputCase {
+  const char* name;
+  const char* input;
+  const char* message;
+};
+const BadInputCase BadInputCases[] = {
+    {"unknown name", "{rpn}{foo}", "<stdin>:1:6: unknown key name \"{foo}\""},
+    {"name not closed", "1+2\n  {sqr", "<stdin>:2:3: \"{\" is not closed"},
+    {"name across a line end", "{sqrt\n}", "<stdin>:1:1: \"{\" is not closed"},
+    {"empty name", "{}", "<stdin>:1:1: unknown key name \"{}\""},
+    {"raw byte without hex digits", "{0xZZ}", "unknown key name \"{0xZZ}\""},
+    {"names are lower case", "{Enter}", "unknown key name \"{Enter}\""},
+    {"raw prefix before esc", "1{0x6F}{esc}",
+     "<stdin>:1:2: \"{0x6F}\" needs a code after it, not Esc"},
+    {"raw prefix at the end", "{0x76}", "<stdin>:1:1: \"{0x76}\" needs a code after it"},
+};
+
+class BadInputTest : public BatchTest, public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInputTest, StopsBeforeAnyKey) {
+  WriteFile(Ini(), "");
+  const Result r = Run({}, GetParam().input);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(ReadFile(Ini()), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(BatchTest, BadInputTest, ::testing::ValuesIn(BadInputCases),
+                         tabulex::testkit::RowName{});
 
 TEST_F(BatchTest, InputAfterTheFirstEscIsIgnored) {
   // The unknown name after the Esc is never looked at.
