@@ -11,12 +11,12 @@
 #include "engine/math_core.h"
 #include "engine/math_guard.h"
 #include "engine/mathlib.h"
+#include "support/text.h"
 
 namespace tabulex {
 
 namespace {
 
-constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr uint32_t MinBase = 2;
 constexpr uint32_t MaxBase = 36;
 constexpr double LargestWord = 4294967295.0;
@@ -36,7 +36,7 @@ bool WriteCardinal(uint32_t n, uint32_t base, Buffer out, size_t& p) {
   char digits[32];
   size_t count = 0;
   do {
-    digits[count++] = Digits[n % base];
+    digits[count++] = DigitChar(n % base);
     n /= base;
   } while (n != 0);
   while (count > 0) {
@@ -57,7 +57,7 @@ void InsertBlanks(char* text, size_t at, size_t last, size_t k) {
 
 // Adds one unit in the last place to the digits in text[pos .. last].
 void RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
-  const char maxDigit = Digits[base - 1];
+  const char maxDigit = DigitChar(base - 1);
   size_t point = 0;
   bool passedPoint = false;
   for (size_t k = last + 1; k-- > pos;) {
@@ -95,7 +95,7 @@ bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
   while (p <= last) {
     const double t = f * base;
     const auto d = std::min(static_cast<uint32_t>(t), base - 1);
-    text[p++] = Digits[d];
+    text[p++] = DigitChar(d);
     f = t - d;
   }
   if (f >= 0.5) RoundUpDigits(text, pos, last, base);

@@ -41,4 +41,7 @@ constexpr std::optional<uint32_t> DigitValue(char c, uint32_t base = 36) {
   return d;
 }
 
+// The digit of value d (0..35): '0'..'9', then the lower-case letters.
+constexpr char DigitChar(uint32_t d) { return "0123456789abcdefghijklmnopqrstuvwxyz"[d]; }
+
 }  // namespace tabulex

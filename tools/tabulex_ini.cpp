@@ -83,12 +83,11 @@ std::optional<std::string> DecodeHex(std::string_view hex) {
 }
 
 std::string EncodeHex(std::string_view bytes) {
-  static constexpr char Digits[] = "0123456789abcdef";
   std::string hex;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    hex += Digits[byte >> 4];
-    hex += Digits[byte & 0xF];
+    hex += DigitChar(byte >> 4);
+    hex += DigitChar(byte & 0xF);
   }
   return hex;
 }
