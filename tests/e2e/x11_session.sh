@@ -1,0 +1,255 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Sourced by the end-to-end tests: a desktop of their own for the calculator.
+#
+#   e2e_begin TOOL...   checks the tools (pyatspi: the Python module), makes
+#                       a fresh empty directory and changes into it, arms the
+#                       cleanup
+#   e2e_desktop         private Xvfb (it picks its own display), openbox, a
+#                       session bus and the accessibility bus
+#   tabulex_start       the calculator in the background (APP_PID)
+#   tabulex_window      polls for its visible main window (prints the id)
+#   pane NAME           a pane's text, read through the accessibility tree
+#   wait_pane NAME TEXT polls until the pane shows TEXT
+#   tabulex_wait        waits for the calculator to end (status in APP_STATUS)
+#
+# Every process started here is ended by its id when the script exits, the
+# calculator first and the X server last; the directory is removed.
+#
+# Needs TABULEX (the calculator) and TABULEX_INI (the settings tool) set.
+
+set -euo pipefail
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+PYTHON=/usr/bin/python3  # Debian's pyatspi is not visible to other interpreters
+SECONDS_TO_WAIT=${SECONDS_TO_WAIT:-15}
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+note() { echo "-- $*"; }
+
+e2e_begin() {
+  local missing=() tool
+  for tool in "$PYTHON" "$@"; do
+    case $tool in
+      pyatspi) "$PYTHON" -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi) ;;
+      *) command -v "$tool" >/dev/null 2>&1 || missing+=("$tool") ;;
+    esac
+  done
+  [ ${#missing[@]} -eq 0 ] ||
+    fail "required tools missing: ${missing[*]} (./tabulex.sh test installs them)"
+  [ -x "${TABULEX:-}" ] || fail "the calculator is not built: TABULEX='${TABULEX:-}'"
+  E2E_STARTED=()
+  E2E_ROOT=$(mktemp -d "${TMPDIR:-/tmp}/tabulex-e2e.XXXXXX")
+  E2E_LOG=$E2E_ROOT/log
+  mkdir -p "$E2E_LOG" "$E2E_ROOT/run"
+  trap e2e_cleanup EXIT
+  trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+  trap 'exit 130' INT TERM
+  cd "$E2E_ROOT/run"
+  # Nothing from the caller's desktop or toolkit settings leaks in.
+  unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+  export XDG_RUNTIME_DIR=$E2E_ROOT/xdg
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # Tones go to a file, never to a real sound card.
+  export ALSA_CONFIG_PATH=$E2E_ROOT/alsa.conf
+  alsa_file_sink "$E2E_ROOT/sound/pcm.wav"
+}
+
+# The default ALSA device writes what is played into FILE (a WAV file; a
+# further open of the device gets a file of its own), at no pace of its own.
+alsa_file_sink() {
+  mkdir -p "$(dirname "$1")"
+  cat >"$ALSA_CONFIG_PATH" <<EOF
+pcm.!default {
+  type file
+  slave.pcm { type null }
+  file "$1"
+  format "wav"
+  truncate false
+}
+EOF
+}
+
+started() { E2E_STARTED+=("$1"); }
+
+# What the buses started by activation: the accessibility bus launcher, its bus
+# and its registry. Their parent is init, but their environment names the bus
+# that started them.
+bus_started() {
+  local address starters=()
+  for address in "${DBUS_SESSION_BUS_ADDRESS:-}" "${A11Y_BUS_ADDRESS:-}"; do
+    [ -n "$address" ] && starters+=(-e "DBUS_STARTER_ADDRESS=$address")
+  done
+  [ ${#starters[@]} -gt 0 ] || return 0
+  local pid
+  for pid in $({ grep -lzx "${starters[@]}" /proc/[0-9]*/environ 2>/dev/null || true; } |
+    cut -d/ -f3); do
+    process_tree "$pid"
+  done
+}
+
+# The processes of a pid and all its descendants, parents first.
+process_tree() {
+  local child
+  echo "$1"
+  for child in $(pgrep -P "$1" 2>/dev/null || true); do process_tree "$child"; done
+}
+
+e2e_cleanup() {
+  local status=$? i pid pids=()
+  trap - EXIT
+  # Last started first; a bus also takes what it started by activation (the
+  # accessibility bus launcher, its bus and its registry).
+  for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do
+    if [ "${E2E_STARTED[i]}" = bus ]; then
+      mapfile -t -O "${#pids[@]}" pids < <(bus_started)
+    else
+      mapfile -t -O "${#pids[@]}" pids < <(process_tree "${E2E_STARTED[i]}")
+    fi
+  done
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    poll 2 process_gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  if [ "$status" -ne 0 ] && [ -d "$E2E_LOG" ]; then
+    for f in "$E2E_LOG"/*; do
+      [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 30 "$f"; }
+    done
+  fi
+  cd /
+  rm -rf "$E2E_ROOT"
+  exit "$status"
+}
+
+is_zombie() { [[ "$(ps -o stat= -p "$1" 2>/dev/null)" == Z* ]]; }
+
+# An ended process may stay a zombie until its parent collects it.
+process_gone() { ! kill -0 "$1" 2>/dev/null || is_zombie "$1"; }
+
+# poll SECONDS COMMAND...: runs COMMAND every 20 ms until it succeeds.
+poll() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+
+e2e_desktop() {
+  local display_file=$E2E_ROOT/display
+  : >"$display_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+    >"$E2E_LOG/xvfb" 2>&1 &
+  started $!
+  poll "$SECONDS_TO_WAIT" grep -q '^[0-9][0-9]*$' "$display_file" || fail "Xvfb did not start"
+  DISPLAY=:$(cat "$display_file")
+  export DISPLAY
+
+  openbox --sm-disable >"$E2E_LOG/openbox" 2>&1 &
+  started $!
+  poll "$SECONDS_TO_WAIT" wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+
+  local bus
+  bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) ||
+    fail "no session bus"
+  export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+  started "${bus##*$'\n'}"
+  started bus  # what the buses start by activation: see bus_started
+  # Asking for its address starts the accessibility bus by activation.
+  local reply
+  reply=$(dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress 2>&1) || fail "the accessibility bus did not start: $reply"
+  A11Y_BUS_ADDRESS=$(sed -n 's/^ *string "\(.*\)"$/\1/p' <<<"$reply")
+  [ -n "$A11Y_BUS_ADDRESS" ] || fail "the accessibility bus has no address: $reply"
+  note "desktop on $DISPLAY"
+}
+
+tabulex_start() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$TABULEX" >>"$E2E_LOG/tabulex" 2>&1 &
+  APP_PID=$!
+  started "$APP_PID"
+}
+
+# find_window REGEX: the first visible window whose name matches.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+
+window_shown() {
+  FOUND_WID=$(find_window "$1")
+  [ -n "$FOUND_WID" ]
+}
+
+# wait_window REGEX: polls for such a window, prints its id.
+wait_window() {
+  poll "$SECONDS_TO_WAIT" window_shown "$1" || fail "no visible window named $1"
+  echo "$FOUND_WID"
+}
+
+tabulex_window() { wait_window '^Tabulex$'; }
+
+# tabulex_wait: waits for the calculator to end; its status in APP_STATUS.
+# (Not in a $(...): only this shell can collect its child's status.)
+tabulex_wait() {
+  poll "$SECONDS_TO_WAIT" process_gone "$APP_PID" || fail "the calculator did not end"
+  APP_STATUS=0
+  wait "$APP_PID" || APP_STATUS=$?
+  export APP_STATUS
+}
+
+# pane NAME [--within SECONDS]: the text the pane shows, blanks around it
+# removed.
+pane() {
+  local text
+  text=$("$PYTHON" "$E2E_HERE/read_panes.py" "$APP_PID" Tabulex "$@") || return 1
+  text=${text#*$'\t'}
+  text=${text#"${text%%[![:space:]]*}"}
+  echo "${text%"${text##*[![:space:]]}"}"
+}
+
+pane_is() {
+  PANE_TEXT=$(pane "$1" 2>/dev/null) && [ "$PANE_TEXT" = "$2" ]
+}
+
+wait_pane() {
+  PANE_TEXT=""
+  poll "$SECONDS_TO_WAIT" pane_is "$1" "$2" || fail "pane $1 shows '$PANE_TEXT', expected '$2'"
+}
+
+# ini_hex APP KEY: the value stored in Tabulex.INI as hex digits.
+ini_hex() {
+  "$TABULEX_INI" Tabulex.INI get "$1" "$2" | od -An -v -tx1 | tr -d ' \n'
+}
+
+# Little-endian doubles as hex, for comparing memory registers.
+double_hex() {
+  "$PYTHON" -c 'import struct, sys; print(struct.pack("<d", float(sys.argv[1])).hex())' "$1"
+}
+
+# frame_corner WID: the lower-left corner of the window's frame, "X Y" with Y
+# counted up from the bottom of the screen (the client area from xwininfo,
+# the frame around it from _NET_FRAME_EXTENTS).
+frame_corner() {
+  local info x y h left bottom screen
+  info=$(xwininfo -id "$1")
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  read -r left _ _ bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/^.*= //; s/,//g')
+  [ -n "${bottom:-}" ] || return 1
+  screen=$(xwininfo -root | sed -n 's/^ *Height: *//p')
+  echo "$((x - left)) $((screen - (y + h + bottom)))"
+}
+
+# near "X Y" "X Y": the two points are at most 3 pixels apart on each axis.
+near() {
+  local a b
+  read -r -a a <<<"$1"
+  read -r -a b <<<"$2"
+  [ ${#a[@]} -eq 2 ] && [ ${#b[@]} -eq 2 ] &&
+    [ $((a[0] - b[0])) -le 3 ] && [ $((b[0] - a[0])) -le 3 ] &&
+    [ $((a[1] - b[1])) -le 3 ] && [ $((b[1] - a[1])) -le 3 ]
+}
