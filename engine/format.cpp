@@ -190,7 +190,9 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
   return WriteFixed(x, base, out, pos, last);
 }
 
-std::string TextOf(const std::vector<char>& buffer) { return std::string(buffer.data()); }
+std::string TextOf(const std::vector<char>& buffer) {
+  return std::string(UpToNul({buffer.data(), buffer.size()}));
+}
 
 }  // namespace
 
