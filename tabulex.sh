@@ -3,12 +3,20 @@
 # One entry point for setting up, building, running and testing Tabulex on Debian 12.
 #   ./tabulex.sh run    install what is missing, build, start the calculator
 #   ./tabulex.sh test   install what is missing, build, run every test
-#                       (plain build, then AddressSanitizer+UBSan, then ThreadSanitizer)
+#                       (plain build with the X11 end-to-end tests, then
+#                       AddressSanitizer+UBSan, then ThreadSanitizer)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
-          libgtest-dev libgmock-dev libasound2-dev bc)
+          libgtest-dev libgmock-dev libasound2-dev bc
+          # the window: Qt 6 Widgets on X11, its SVG icon, a font
+          qt6-base-dev qt6-qpa-plugins libqt6svg6 libx11-dev fonts-dejavu-core
+          # the end-to-end tests: an X server and window manager of their own,
+          # real key events, the accessibility bus, the desktop file's check
+          xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip
+          at-spi2-core python3-pyatspi dbus dbus-bin dbus-session-bus-common procps
+          imagemagick desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -67,12 +75,9 @@ case "${1:-}" in
   run)
     install_packages
     build build
-    if [ -x build/window/tabulex ]; then
-      exec build/window/tabulex
-    fi
-    echo "The windowed calculator is not built yet; starting tabulex-batch on this terminal."
-    echo "Type an expression and Enter; Ctrl-D ends."
-    exec build/tools/tabulex-batch
+    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] ||
+      echo "No display: the calculator needs a graphical session." >&2
+    exec build/window/tabulex
     ;;
   test)
     install_packages
