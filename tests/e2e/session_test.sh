@@ -12,7 +12,7 @@ e2e_desktop
 note "first start"
 tabulex_start
 wid=$(tabulex_window)
-xdotool windowactivate --sync "$wid"
+activate "$wid"
 
 # The window manager matches the window to the desktop file by its class.
 desktop_class=$(sed -n 's/^StartupWMClass=//p' "$E2E_HERE/../../window/resources/tabulex.desktop")
@@ -38,7 +38,7 @@ poll 5 help_closed || fail "the quick help did not close"
 [ -n "$(find_window '^Tabulex$')" ] || fail "closing the quick help closed the calculator"
 
 note "function menu on Ctrl"
-xdotool windowactivate --sync "$wid"
+activate "$wid"
 # A popup menu is an override-redirect window of its own.
 popups() {
   local w
@@ -60,7 +60,7 @@ wait_pane "Line 0" 3
 note "moved, then closed by the window manager"
 poll 5 frame_corner "$wid" >/dev/null || fail "no frame extents on the window"
 opened_at=$(frame_corner "$wid")
-xdotool windowmove --sync "$wid" 137 211
+timeout 10 xdotool windowmove --sync "$wid" 137 211 || fail "could not move the window"
 corner=$(frame_corner "$wid")
 ! near "$corner" "$opened_at" || fail "the window did not move from $opened_at"
 wmctrl -i -c "$wid"
@@ -86,7 +86,7 @@ at_saved_place() { near "$(frame_corner "$wid")" "$saved"; }
 poll 5 at_saved_place ||
   fail "the window opened with its frame at $(frame_corner "$wid"), saved was $saved"
 wait_pane M2 36
-xdotool windowactivate --sync "$wid"
+activate "$wid"
 xdotool key Escape
 tabulex_wait
 [ "$APP_STATUS" -eq 0 ] || fail "ended by Esc with status $APP_STATUS"

@@ -20,7 +20,7 @@ keys+="="
 
 tabulex_start
 wid=$(tabulex_window)
-xdotool windowactivate --sync "$wid"
+activate "$wid"
 
 note "typing ${#keys} keys, sum $sum"
 xdotool type --delay 0 "$keys" &

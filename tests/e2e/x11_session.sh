@@ -8,6 +8,7 @@
 #                       session bus and the accessibility bus
 #   tabulex_start       the calculator in the background (APP_PID)
 #   tabulex_window      polls for its visible main window (prints the id)
+#   activate WID        gives a window the focus
 #   pane NAME           a pane's text, read through the accessibility tree
 #   wait_pane NAME TEXT polls until the pane shows TEXT
 #   tabulex_wait        waits for the calculator to end (status in APP_STATUS)
@@ -191,6 +192,10 @@ wait_window() {
 
 tabulex_window() { wait_window '^Tabulex$'; }
 
+# activate WID: gives the window the focus, as a click on it would. (xdotool
+# waits for the window manager without a limit of its own.)
+activate() { timeout 10 xdotool windowactivate --sync "$1" || fail "could not activate window $1"; }
+
 # tabulex_wait: waits for the calculator to end; its status in APP_STATUS.
 # (Not in a $(...): only this shell can collect its child's status.)
 tabulex_wait() {
@@ -204,7 +209,7 @@ tabulex_wait() {
 # removed.
 pane() {
   local text
-  text=$("$PYTHON" "$E2E_HERE/read_panes.py" "$APP_PID" Tabulex "$@") || return 1
+  text=$(timeout 10 "$PYTHON" "$E2E_HERE/read_panes.py" "$APP_PID" Tabulex "$@") || return 1
   text=${text#*$'\t'}
   text=${text#"${text%%[![:space:]]*}"}
   echo "${text%"${text##*[![:space:]]}"}"
