@@ -6,7 +6,12 @@ set -euo pipefail
 top=${1:?usage: check_includes.sh SOURCE_DIR}
 cd "$top"
 status=0
-sources() { git ls-files -- '*.cpp' '*.h' '*.c' 2>/dev/null || find . -name '*.cpp' -o -name '*.h' -o -name '*.c'; }
+# Paths relative to the top, from git where this is a clone, else from find.
+sources() {
+  git ls-files -- '*.cpp' '*.h' '*.c' 2>/dev/null ||
+    find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print |
+      sed 's#^\./##'
+}
 
 qt=$(sources | grep -v '^platform/qt/' | grep -v '^bench/startup/' |
      xargs grep -n -E '^\s*#\s*include\s*[<"](Q[A-Za-z]|Qt[A-Za-z]*/)' 2>/dev/null || true)
