@@ -493,6 +493,11 @@ int main(int argc, char** argv) {
 
   const char* how = EndChild(&w, signals, client);
   const int status = w.childGone ? ExitStatusOf(w.childStatus) : -1;
+  // On CLOCK_MONOTONIC, so that a profile taken with perf record -k mono
+  // can be cut at the map.
+  if (verbose && shownNs != 0)
+    fprintf(stderr, "exec at %.6f s, window shown at %.6f s (CLOCK_MONOTONIC), window pid %d\n",
+            (double)startNs / 1e9, (double)shownNs / 1e9, (int)w.windowPid);
   switch (result) {
     case ExitMeasured:
       printf(

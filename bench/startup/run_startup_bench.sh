@@ -200,7 +200,7 @@ run_setting() {
   read -r -a r_rss <<<"$(stats "${rss_ratio[@]}")"
   verdict_ms=$(awk -v m="${r_ms[0]}" 'BEGIN { print (m <= 1.2 ? "meets" : "misses") }')
   verdict_rss=$(awk -v m="${r_rss[0]}" 'BEGIN { print (m <= 1.1 ? "meets" : "misses") }')
-  printf '  %-18s %5.2fx (%.2f-%.2f) goal 1.2x: %-6s  %5.2fx (%.2f-%.2f) goal 1.1x: %s\n' \
+  printf '  %-18s %5.3fx (%.3f-%.3f) goal 1.2x: %-6s  %5.3fx (%.3f-%.3f) goal 1.1x: %s\n' \
     "calculator/floor" "${r_ms[@]}" "$verdict_ms" "${r_rss[@]}" "$verdict_rss"
   for who in calc floor; do
     local -n anon=${who}_anon file=${who}_file thr=${who}_thr
@@ -209,7 +209,7 @@ run_setting() {
       "$([ $who = calc ] && echo calculator || echo floor)" "${s[0]}" "${s[3]}" "${s[6]}"
   done
   echo
-  m=$(printf 'CPUs %-5s start-up %5.2fx (%.2f-%.2f) %-6s  RSS %5.2fx (%.2f-%.2f) %s' "$cpus" \
+  m=$(printf 'CPUs %-5s start-up %5.3fx (%.3f-%.3f) %-6s  RSS %5.3fx (%.3f-%.3f) %s' "$cpus" \
     "${r_ms[@]}" "$verdict_ms" "${r_rss[@]}" "$verdict_rss")
   summary+=("$m")
 }
