@@ -1,0 +1,517 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/qt_dialog.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QWindow>
+#include <algorithm>
+#include <utility>
+
+#include "platform/qt/qt_accessible.h"
+#include "platform/qt/qt_font.h"
+
+namespace tabulex::platform::qt {
+
+namespace {
+
+// How long after the first show a placement asked for before it is made
+// again while the window manager's frame is not yet known.
+constexpr int SettleIntervalMs = 50;
+constexpr int SettleTicks = 30;
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::Alignment AlignmentOf(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+    case TextAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case TextAlignment::Centre: break;
+  }
+  return Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+Qt::WindowFlags WindowFlagsOf(uint32_t frame) {
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+  if ((frame & frame_style::TitleBar) != 0) flags |= Qt::WindowTitleHint;
+  if ((frame & frame_style::SystemMenu) != 0) {
+    flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  }
+  if ((frame & frame_style::MinimiseButton) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  return flags;
+}
+
+// The frame Qt draws around an entry field's text.
+int EntryFrameWidth(const QLineEdit& edit) {
+  if (!edit.hasFrame()) return 0;
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  return edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+}
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font) {
+  const QFontMetrics metrics(font);
+  aveCharWidth_ = metrics.averageCharWidth();
+  charHeight_ = metrics.height();
+}
+
+QRect FlipRect(const Rect& rect, int32_t clientHeight) {
+  return QRect(rect.x, clientHeight - rect.y - rect.cy, rect.cx, rect.cy);
+}
+
+int DesktopBottom() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 0;
+  const QRect desktop = screen->virtualGeometry();
+  return desktop.y() + desktop.height();
+}
+
+QWidget* MakeControlWidget(const ControlTemplate& control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  if (control.controlClass == ControlClass::EntryField) {
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(true);
+    edit->setFrame((control.style & control_style::Margin) != 0);
+    edit->setAlignment(AlignmentOf(control.alignment));
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->setAcceptDrops(false);  // drops go to the window
+    edit->setCursor(Qt::ArrowCursor);
+    edit->setText(FromUtf8(control.text));
+    widget = edit;
+  } else {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(false);
+    label->setAlignment(AlignmentOf(control.alignment));
+    label->setText(FromUtf8(control.text));
+    widget = label;
+  }
+  widget->setFocusPolicy(Qt::NoFocus);
+  widget->setVisible((control.style & control_style::Visible) != 0);
+  return widget;
+}
+
+// --- QtControl -------------------------------------------------------------
+
+QtControl::QtControl(QtDialog& dialog, const ControlTemplate& t, const DialogUnits& units)
+    : QtPresentation(&dialog),
+      dialog_(dialog),
+      id_(t.id),
+      widget_(MakeControlWidget(t, dialog.Window())),
+      position_(units.ToPixels(t.x, t.y, t.cx, t.cy)) {
+  widget_->installEventFilter(dialog.Window());
+  ShowPresentation();
+}
+
+void QtControl::SetText(std::string_view text) {
+  if (widget_ == nullptr) return;
+  const QString shown = FromUtf8(text);
+  if (auto* label = qobject_cast<QLabel*>(widget_.data())) {
+    const QString before = label->text();
+    if (before == shown) return;
+    label->setText(shown);
+    AnnounceTextChange(*label, before);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget_.data())) {
+    if (edit->text() != shown) edit->setText(shown);
+  }
+}
+
+std::string QtControl::Text() const {
+  if (auto* label = qobject_cast<QLabel*>(widget_.data())) return label->text().toStdString();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget_.data())) return edit->text().toStdString();
+  return {};
+}
+
+FontMetrics QtControl::QueryFontMetrics() const {
+  return MetricsOf(widget_ != nullptr ? widget_->font() : DefaultFont());
+}
+
+// Qt lays out in device-independent pixels and scales what it draws, so the
+// layout's pixels are already the device's.
+bool QtControl::ConvertWorldToDevice(std::span<Point>) const { return true; }
+
+void QtControl::SetPosition(const Rect& rect) {
+  position_ = rect;
+  Place(dialog_.ClientHeight());
+}
+
+void QtControl::Place(int32_t clientHeight) {
+  if (widget_ == nullptr) return;
+  QRect at = FlipRect(position_, clientHeight);
+  // The rectangle is the entry field's text; its frame goes around it.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget_.data())) {
+    const int frame = EntryFrameWidth(*edit);
+    at.adjust(-frame, -frame, frame, frame);
+    edit->raise();
+  }
+  widget_->setGeometry(at);
+}
+
+void QtControl::SetAccessibleName(std::string_view name) {
+  if (widget_ != nullptr) widget_->setAccessibleName(FromUtf8(name));
+}
+
+void QtControl::ShowFont(const QFont& font) {
+  if (widget_ != nullptr) widget_->setFont(font);
+}
+
+void QtControl::ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) {
+  if (widget_ != nullptr) ShowColoursOn(*widget_, foreground, background);
+}
+
+// --- DialogWindow ------------------------------------------------------------
+
+namespace {
+
+// Counts the events a window is in the middle of.
+class BusyScope {
+ public:
+  explicit BusyScope(int& busy) : busy_(busy) { ++busy_; }
+  ~BusyScope() { --busy_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& busy_;
+};
+
+}  // namespace
+
+DialogWindow::DialogWindow(QtDialog* dialog) : dialog_(dialog) {
+  setFocusPolicy(Qt::StrongFocus);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  setAcceptDrops(true);
+}
+
+void DialogWindow::SetDropEmphasis(bool on) {
+  if (on == dropEmphasis_) return;
+  dropEmphasis_ = on;
+  update();
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!dropEmphasis_) return;
+  constexpr int Width = 2;
+  QPainter painter(this);
+  QPen pen(palette().color(QPalette::Highlight), Width);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  painter.drawRect(QRectF(rect()).adjusted(Width / 2.0, Width / 2.0, -Width / 2.0, -Width / 2.0));
+}
+
+// The handler hears of anything dragged over the window, and takes what it
+// can drop. What it does not take is followed all the same (accepted, with no
+// action to drop it), so that the handler hears when it leaves.
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event) {
+  BusyScope busy(busy_);
+  dragAccepted_ = dialog_ != nullptr && dialog_->DragOver(event->mimeData()->hasText());
+  dragMoveEvent(event);
+}
+
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (dragAccepted_) {
+    event->acceptProposedAction();
+  } else {
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+  }
+}
+
+void DialogWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+  BusyScope busy(busy_);
+  dragAccepted_ = false;
+  if (dialog_ != nullptr) dialog_->DragLeft();
+  event->accept();
+}
+
+void DialogWindow::dropEvent(QDropEvent* event) {
+  BusyScope busy(busy_);
+  const bool accepted = std::exchange(dragAccepted_, false);
+  if (dialog_ == nullptr || !accepted || !event->mimeData()->hasText()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  dialog_->TextDropped(event->mimeData()->text());
+}
+
+// Keys are taken before QWidget::event, which would spend Tab on moving the
+// focus; every key the window gets goes to the dialog.
+bool DialogWindow::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete) return QWidget::event(event);
+  BusyScope busy(busy_);
+  if (dialog_ != nullptr) {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        dialog_->KeyPressed(static_cast<const QKeyEvent&>(*event));
+        return true;
+      case QEvent::KeyRelease: return true;
+      default: break;
+    }
+  }
+  return QWidget::event(event);
+}
+
+// The controls' input: keys as the window's, buttons with the control's id.
+// A control keeps none of it, so an entry field selects nothing.
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  BusyScope busy(busy_);
+  if (dialog_ == nullptr) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress: dialog_->KeyPressed(static_cast<const QKeyEvent&>(*event)); return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:  // the second press of a double click
+      dialog_->ButtonDown(static_cast<const QMouseEvent&>(*event).button(),
+                          dialog_->ControlOf(watched));
+      return true;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+    case QEvent::Wheel: return true;
+    default: return false;
+  }
+}
+
+void DialogWindow::mousePressEvent(QMouseEvent* event) {
+  if (dialog_ != nullptr) dialog_->ButtonDown(event->button(), DialogBackground);
+  event->accept();
+}
+
+// Qt gives the second press of a double click as a double-click event and
+// not as a press; to the handler it is one more press.
+void DialogWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+// The window stays: whoever owns the dialog decides when it goes.
+void DialogWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (dialog_ != nullptr) dialog_->CloseAsked();
+}
+
+void DialogWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (dialog_ != nullptr) dialog_->Shown();
+}
+
+// --- QtDialog ----------------------------------------------------------------
+
+QtDialog::QtDialog(const DialogTemplate& t)
+    : QtPresentation(nullptr), window_(new DialogWindow(this)) {
+  window_->setWindowFlags(WindowFlagsOf(t.frame));
+  window_->setWindowTitle(FromUtf8(t.title));
+  const DialogUnits units(DefaultFont());
+  controls_.reserve(t.controls.size());
+  for (const ControlTemplate& control : t.controls) {
+    controls_.push_back(std::make_unique<QtControl>(*this, control, units));
+  }
+  ShowPresentation();
+  SetSize(units.X(t.cx), units.Y(t.cy));
+
+  settleTimer_.setInterval(SettleIntervalMs);
+  QObject::connect(&settleTimer_, &QTimer::timeout, window_, [this] { SettlePlacement(); });
+}
+
+QtDialog::~QtDialog() {
+  settleTimer_.stop();
+  window_->Detach();
+  controls_.clear();
+  // A window in the middle of one of its events (its handler destroying the
+  // dialog) goes once the event is over.
+  if (window_->Busy()) {
+    window_->hide();
+    window_->deleteLater();
+  } else {
+    delete window_;
+  }
+}
+
+QtControl* QtDialog::Find(ControlId id) {
+  for (auto& control : controls_) {
+    if (control->Id() == id) return control.get();
+  }
+  return nullptr;
+}
+
+ControlId QtDialog::ControlOf(const QObject* widget) const {
+  for (const auto& control : controls_) {
+    if (control->Widget() == widget) return control->Id();
+  }
+  return DialogBackground;
+}
+
+void QtDialog::SetSize(int32_t cx, int32_t cy) {
+  const bool keepCorner = window_->isVisible() || wanted_.has_value();
+  const Rect before = Frame();
+  clientHeight_ = std::max(1, cy - ClassicTitleBarHeight);
+  window_->setFixedSize(std::max(1, cx), clientHeight_);
+  for (auto& control : controls_) control->Place(clientHeight_);
+  if (keepCorner) PlaceFrame({before.x, before.y});
+}
+
+QMargins QtDialog::FrameMargins() const {
+  const QWindow* handle = window_->windowHandle();
+  return handle != nullptr && window_->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+Rect QtDialog::Frame() const {
+  const QMargins margins = FrameMargins();
+  const QRect client = window_->geometry();
+  const int32_t cx = client.width() + margins.left() + margins.right();
+  const int32_t cy = client.height() + margins.top() + margins.bottom();
+  if (wanted_) return {wanted_->x, wanted_->y, cx, cy};
+  return {client.x() - margins.left(), DesktopBottom() - (client.bottom() + 1 + margins.bottom()),
+          cx, cy};
+}
+
+void QtDialog::PlaceFrame(Point p) {
+  const QMargins margins = FrameMargins();
+  const int clientBottom = DesktopBottom() - p.y - margins.bottom();
+  const QPoint clientTopLeft(p.x + margins.left(), clientBottom - window_->height());
+  window_->setGeometry(QRect(clientTopLeft, window_->size()));
+  placedWith_ = margins;
+}
+
+// Before the window is first shown its frame is not known; the placement is
+// kept and made again once the window manager has put its frame around it.
+void QtDialog::MoveTo(Point p) {
+  if (!shownOnce_ || settleTimer_.isActive()) wanted_ = p;
+  PlaceFrame(p);
+}
+
+void QtDialog::Shown() {
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  if (!wanted_) return;
+  PlaceFrame(*wanted_);
+  settleTicks_ = 0;
+  settleTimer_.start();
+}
+
+void QtDialog::SettlePlacement() {
+  const QMargins margins = FrameMargins();
+  ++settleTicks_;
+  if (wanted_ && margins != placedWith_) {
+    PlaceFrame(*wanted_);
+  } else if (!margins.isNull() || settleTicks_ >= SettleTicks) {
+    wanted_.reset();
+    settleTimer_.stop();
+  }
+}
+
+FontMetrics QtDialog::QueryFontMetrics() const { return MetricsOf(window_->font()); }
+
+void QtDialog::Show() {
+  window_->show();
+  window_->activateWindow();
+  window_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void QtDialog::ShowFont(const QFont& font) { window_->setFont(font); }
+
+void QtDialog::ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) {
+  ShowColoursOn(*window_, foreground, background);
+}
+
+namespace {
+
+void Paste(DialogHandler& handler, QClipboard::Mode mode) {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (mode == QClipboard::Selection && !clipboard->supportsSelection()) return;
+  const QString text = clipboard->text(mode);
+  if (!text.isEmpty()) handler.OnPasteText(text.toStdString());
+}
+
+}  // namespace
+
+// Enter, Backspace, Esc and Tab arrive with their control codes whatever text
+// the keyboard layout gives them; Ctrl and F1 are keys of their own, and
+// Shift+Insert pastes the clipboard; any other key counts when it types
+// something.
+void QtDialog::KeyPressed(const QKeyEvent& event) {
+  if (handler_ == nullptr) return;
+  switch (event.key()) {
+    case Qt::Key_Insert:
+      if (event.modifiers() == Qt::ShiftModifier) Paste(*handler_, QClipboard::Clipboard);
+      return;
+    case Qt::Key_Control:
+      if (!event.isAutoRepeat()) handler_->OnCtrlKey();
+      return;
+    case Qt::Key_F1:
+      if (!event.isAutoRepeat()) handler_->OnHelpKey();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: handler_->OnCharacter(13); return;
+    case Qt::Key_Backspace: handler_->OnCharacter(8); return;
+    case Qt::Key_Escape: handler_->OnCharacter(27); return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: handler_->OnCharacter(9); return;
+    default: break;
+  }
+  const QList<uint> code = event.text().toUcs4();
+  if (!code.isEmpty()) handler_->OnCharacter(code.front());
+}
+
+// Button 1 is the left button, button 2 the right one; the middle one pastes
+// the primary selection, as X11 programs do.
+void QtDialog::ButtonDown(Qt::MouseButton button, ControlId control) {
+  if (handler_ == nullptr) return;
+  if (button == Qt::LeftButton) handler_->OnButton1Down(control);
+  if (button == Qt::RightButton) handler_->OnButton2Down(control);
+  if (button == Qt::MiddleButton) Paste(*handler_, QClipboard::Selection);
+}
+
+bool QtDialog::DragOver(bool isText) { return handler_ != nullptr && handler_->OnDragOver(isText); }
+
+void QtDialog::DragLeft() {
+  if (handler_ != nullptr) handler_->OnDragLeave();
+}
+
+void QtDialog::TextDropped(const QString& text) {
+  if (handler_ != nullptr) handler_->OnDropText(text.toStdString());
+}
+
+void QtDialog::CloseAsked() {
+  if (handler_ != nullptr) handler_->OnClose();
+}
+
+// --- ModelessWindow ----------------------------------------------------------
+
+ModelessWindow::ModelessWindow(const DialogTemplate& t) {
+  setWindowFlags(WindowFlagsOf(t.frame));
+  setWindowTitle(FromUtf8(t.title));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFocusPolicy(Qt::StrongFocus);
+  const DialogUnits units(font());
+  const int32_t clientHeight = units.Y(t.cy);
+  setFixedSize(units.X(t.cx), clientHeight);
+  for (const ControlTemplate& control : t.controls) {
+    QWidget* widget = MakeControlWidget(control, this);
+    widget->setGeometry(
+        FlipRect(units.ToPixels(control.x, control.y, control.cx, control.cy), clientHeight));
+  }
+}
+
+void ModelessWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace tabulex::platform::qt

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Dialogs on Qt Widgets: the window of a dialog template with its controls,
+// their positions flipped from the interface's y-up coordinates, the input
+// that goes to the dialog's handler, and the window's place on the desktop;
+// and the windows that ShowModelessDialog opens on their own.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/qt/qt_presentation.h"
+#include "platform/window_system.h"
+
+class QKeyEvent;
+
+namespace tabulex::platform::qt {
+
+// The layout counts 26 pixels above the dialog's top line for the classic
+// title bar and border; the window manager draws its own title bar, so the
+// client area is the layout's height less 20, which leaves 6 pixels above the
+// top line.
+constexpr int32_t ClassicTitleBarHeight = 20;
+
+// Template dialog units in pixels: a horizontal unit is a quarter of the
+// font's average character width, a vertical one an eighth of its height.
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  int32_t X(int32_t units) const { return (units * aveCharWidth_ + 2) / 4; }
+  int32_t Y(int32_t units) const { return (units * charHeight_ + 4) / 8; }
+  Rect ToPixels(int16_t x, int16_t y, int16_t cx, int16_t cy) const {
+    return {X(x), Y(y), X(cx), Y(cy)};
+  }
+
+ private:
+  int32_t aveCharWidth_;
+  int32_t charHeight_;
+};
+
+// A y-up rectangle of a client area clientHeight pixels high, in Qt's y-down
+// coordinates.
+QRect FlipRect(const Rect& rect, int32_t clientHeight);
+
+// The y-down bottom edge of the virtual desktop, from which desktop positions
+// count up.
+int DesktopBottom();
+
+// The widget of a template control: a label for static text, a read-only
+// entry field without focus or caret; neither takes the focus.
+QWidget* MakeControlWidget(const ControlTemplate& control, QWidget* parent);
+
+class QtDialog;
+
+class QtControl final : public Control, public QtPresentation {
+ public:
+  QtControl(QtDialog& dialog, const ControlTemplate& t, const DialogUnits& units);
+
+  ControlId Id() const override { return id_; }
+  void SetText(std::string_view text) override;
+  std::string Text() const override;
+  FontMetrics QueryFontMetrics() const override;
+  bool ConvertWorldToDevice(std::span<Point> points) const override;
+  void SetPosition(const Rect& rect) override;
+  void SetAccessibleName(std::string_view name) override;
+
+  QWidget* Widget() const { return widget_; }
+  Rect Position() const { return position_; }
+  // Places the widget for a client area of that height.
+  void Place(int32_t clientHeight);
+
+ protected:
+  void ShowFont(const QFont& font) override;
+  void ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) override;
+
+ private:
+  QtDialog& dialog_;
+  const ControlId id_;
+  QPointer<QWidget> widget_;
+  Rect position_;
+};
+
+// The dialog's top-level window. Input, its own and its controls', goes to
+// the dialog; nothing in it takes the focus from it.
+class DialogWindow final : public QWidget {
+ public:
+  explicit DialogWindow(QtDialog* dialog);
+  // The dialog is gone; the window only waits to be deleted.
+  void Detach() { dialog_ = nullptr; }
+  // True while the window is handling an event (it cannot be deleted then).
+  bool Busy() const { return busy_ > 0; }
+  // The frame that marks the window as a drop target.
+  void SetDropEmphasis(bool on);
+  bool DropEmphasis() const { return dropEmphasis_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QtDialog* dialog_;
+  int busy_ = 0;
+  bool dropEmphasis_ = false;
+  bool dragAccepted_ = false;  // the handler takes what is dragged over the window
+};
+
+class QtDialog final : public Dialog, public QtPresentation {
+ public:
+  explicit QtDialog(const DialogTemplate& t);
+  ~QtDialog() override;
+
+  Control* ControlFromId(ControlId id) override { return Find(id); }
+  void SetSize(int32_t cx, int32_t cy) override;
+  Rect Frame() const override;
+  void MoveTo(Point p) override;
+  FontMetrics QueryFontMetrics() const override;
+  void Show() override;
+  void SetHandler(DialogHandler* handler) override { handler_ = handler; }
+  void SetDropEmphasis(bool on) override { window_->SetDropEmphasis(on); }
+
+  QtControl* Find(ControlId id);
+  DialogWindow* Window() const { return window_; }
+  DialogHandler* Handler() const { return handler_; }
+  int32_t ClientHeight() const { return clientHeight_; }
+  // True until a placement asked for before the first show has been made
+  // again with the window manager's frame.
+  bool PlacementPending() const { return wanted_.has_value(); }
+
+  // Input from the window.
+  void KeyPressed(const QKeyEvent& event);
+  void ButtonDown(Qt::MouseButton button, ControlId control);
+  void CloseAsked();
+  void Shown();
+  // Something is dragged over the window: true when the handler takes it.
+  bool DragOver(bool isText);
+  void DragLeft();
+  void TextDropped(const QString& text);
+  // The control whose widget that is, or DialogBackground.
+  ControlId ControlOf(const QObject* widget) const;
+
+ protected:
+  void ShowFont(const QFont& font) override;
+  void ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) override;
+
+ private:
+  QMargins FrameMargins() const;
+  // Puts the frame's lower-left corner at p (desktop, y up).
+  void PlaceFrame(Point p);
+  void SettlePlacement();
+
+  DialogWindow* window_;
+  std::vector<std::unique_ptr<QtControl>> controls_;
+  DialogHandler* handler_ = nullptr;
+  int32_t clientHeight_ = 0;
+  bool shownOnce_ = false;
+  std::optional<Point> wanted_;  // held until the window manager's frame is known
+  QMargins placedWith_;          // the frame margins wanted_ was last placed with
+  QTimer settleTimer_;
+  int settleTicks_ = 0;
+};
+
+// A dialog that lives on its own: its static texts, dismissed with Esc or
+// Close, deleted when it closes.
+class ModelessWindow final : public QWidget {
+ public:
+  explicit ModelessWindow(const DialogTemplate& t);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace tabulex::platform::qt

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/qt_menu.h"
+
+#include <QAction>
+
+namespace tabulex::platform::qt {
+
+QString MenuItemText(std::string_view text) {
+  const QString from = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString to;
+  to.reserve(from.size() + 1);
+  for (qsizetype i = 0; i < from.size(); ++i) {
+    const QChar c = from.at(i);
+    if (c == u'&') {
+      to += QStringLiteral("&&");
+    } else if (c == u'~' && i + 1 < from.size() && from.at(i + 1) != u'~') {
+      to += u'&';
+    } else if (c == u'~' && i + 1 < from.size()) {
+      to += u'~';  // "~~" is a tilde
+      ++i;
+    } else {
+      to += c;
+    }
+  }
+  return to;
+}
+
+QtPopupMenu::QtPopupMenu(const MenuTemplate& t, QtDialog& owner)
+    : QtPresentation(&owner), menu_(new QMenu(owner.Window())) {
+  AddItems(*menu_, t.items);
+  ShowPresentation();
+}
+
+QtPopupMenu::~QtPopupMenu() {
+  if (menu_ != nullptr) {
+    menu_->hide();
+    // The menu may be in the middle of sending its command.
+    menu_->deleteLater();
+  }
+}
+
+void QtPopupMenu::AddItems(QMenu& menu, std::span<const MenuItemTemplate> items) {
+  for (const MenuItemTemplate& item : items) {
+    switch (item.kind) {
+      case MenuItemTemplate::Kind::Separator: menu.addSeparator(); break;
+      case MenuItemTemplate::Kind::Submenu:
+        AddItems(*menu.addMenu(MenuItemText(item.text)), item.submenu);
+        break;
+      case MenuItemTemplate::Kind::Command: {
+        QAction* action = menu.addAction(MenuItemText(item.text));
+        const CommandId id = item.id;
+        QObject::connect(action, &QAction::triggered, menu_, [this, id] { Chosen(id); });
+        break;
+      }
+    }
+  }
+}
+
+// p is in the dialog's coordinates, y up from the bottom of its client area.
+void QtPopupMenu::Popup(Point p) {
+  QtDialog* dialog = Dialog();
+  if (dialog == nullptr || menu_ == nullptr) return;
+  const QPoint at(p.x, dialog->ClientHeight() - p.y);
+  menu_->popup(dialog->Window()->mapToGlobal(at));
+}
+
+void QtPopupMenu::Chosen(CommandId id) {
+  QtDialog* dialog = Dialog();
+  if (dialog != nullptr && dialog->Handler() != nullptr) dialog->Handler()->OnMenuCommand(id);
+}
+
+void QtPopupMenu::ShowFont(const QFont& font) {
+  if (menu_ == nullptr) return;
+  menu_->setFont(font);
+  for (QMenu* submenu : menu_->findChildren<QMenu*>()) submenu->setFont(font);
+}
+
+void QtPopupMenu::ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) {
+  if (menu_ == nullptr) return;
+  ShowColoursOn(*menu_, foreground, background);
+  for (QMenu* submenu : menu_->findChildren<QMenu*>()) {
+    ShowColoursOn(*submenu, foreground, background);
+  }
+}
+
+}  // namespace tabulex::platform::qt

@@ -1,0 +1,343 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/qt/qt_probe.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_menu.h"
+
+namespace tabulex::platform::qt_probe {
+
+namespace {
+
+using qt::QtControl;
+using qt::QtDialog;
+using qt::QtPopupMenu;
+
+QtDialog& Of(Dialog& dialog) { return dynamic_cast<QtDialog&>(dialog); }
+const QtDialog& Of(const Dialog& dialog) { return dynamic_cast<const QtDialog&>(dialog); }
+QWidget& WidgetOf(const Control& control) {
+  return *dynamic_cast<const QtControl&>(control).Widget();
+}
+QMenu& MenuOf(const PopupMenu& menu) { return *dynamic_cast<const QtPopupMenu&>(menu).Menu(); }
+
+Qt::Key QtKey(Key key) {
+  switch (key) {
+    case Key::Return: return Qt::Key_Return;
+    case Key::Enter: return Qt::Key_Enter;
+    case Key::Backspace: return Qt::Key_Backspace;
+    case Key::Escape: return Qt::Key_Escape;
+    case Key::Tab: return Qt::Key_Tab;
+    case Key::Control: return Qt::Key_Control;
+    case Key::Shift: return Qt::Key_Shift;
+    case Key::F1: return Qt::Key_F1;
+    case Key::ShiftInsert: return Qt::Key_Insert;
+    case Key::Left: break;
+  }
+  return Qt::Key_Left;
+}
+
+// The text the key types, as the X11 platform gives it.
+QString KeyText(Key key) {
+  switch (key) {
+    case Key::Return:
+    case Key::Enter: return QStringLiteral("\r");
+    case Key::Backspace: return QStringLiteral("\b");
+    case Key::Escape: return QStringLiteral("\x1b");
+    case Key::Tab: return QStringLiteral("\t");
+    default: return {};
+  }
+}
+
+Qt::KeyboardModifiers ModifiersWhilePressed(Key key) {
+  if (key == Key::Control) return Qt::ControlModifier;
+  if (key == Key::Shift || key == Key::ShiftInsert) return Qt::ShiftModifier;
+  return Qt::NoModifier;
+}
+
+void SendKey(QWidget& widget, QEvent::Type type, Key key, bool repeat = false) {
+  QKeyEvent event(type, QtKey(key),
+                  type == QEvent::KeyPress ? ModifiersWhilePressed(key) : Qt::NoModifier,
+                  KeyText(key), repeat);
+  QApplication::sendEvent(&widget, &event);
+}
+
+void TypeOn(QWidget& widget, char32_t c) {
+  const QString text = QString::fromUcs4(&c, 1);
+  const int key = c < 0x80 ? static_cast<int>(QChar(static_cast<char16_t>(c)).toUpper().unicode())
+                           : static_cast<int>(Qt::Key_unknown);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&widget, &release);
+}
+
+Qt::MouseButton QtButton(int button) {
+  switch (button) {
+    case 1: return Qt::LeftButton;
+    case 2: return Qt::RightButton;
+    default: return Qt::MiddleButton;
+  }
+}
+
+// Where to click, in the window: the middle of the control's widget, or a
+// spot that no control covers.
+std::pair<QWindow*, QPoint> Target(Dialog& dialog, ControlId control) {
+  QtDialog& qtDialog = Of(dialog);
+  QWidget* window = qtDialog.Window();
+  if (control != DialogBackground) {
+    QWidget* widget = qtDialog.Find(control)->Widget();
+    return {window->windowHandle(), widget->mapTo(window, widget->rect().center())};
+  }
+  // From (1, 1): Qt Test clicks the middle of the window for (0, 0).
+  for (int y = 1; y < window->height(); ++y) {
+    for (int x = 1; x < window->width(); ++x) {
+      if (window->childAt(x, y) == nullptr) return {window->windowHandle(), QPoint(x, y)};
+    }
+  }
+  return {window->windowHandle(), QPoint(0, 0)};
+}
+
+Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// The size asked for (Qt shows the nearest whole pixel size), the family
+// and pitch found.
+ShownFont Shown(const QFont& font) {
+  const QFontInfo info(font);
+  return {info.family().toStdString(), font.pointSizeF(), info.bold(), info.italic(),
+          info.fixedPitch()};
+}
+
+Colour FromQColor(const QColor& c) {
+  return (static_cast<Colour>(c.red()) << 16) | (static_cast<Colour>(c.green()) << 8) |
+         static_cast<Colour>(c.blue());
+}
+
+QWidget* OpenWindow(std::string_view title) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowTitle().toStdString() == title) return window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void PressKey(Dialog& dialog, Key key) { SendKey(*Of(dialog).Window(), QEvent::KeyPress, key); }
+
+void RepeatKey(Dialog& dialog, Key key) {
+  SendKey(*Of(dialog).Window(), QEvent::KeyPress, key, true);
+}
+
+void ReleaseKey(Dialog& dialog, Key key) { SendKey(*Of(dialog).Window(), QEvent::KeyRelease, key); }
+
+void TypeCharacter(Dialog& dialog, char32_t c) { TypeOn(*Of(dialog).Window(), c); }
+
+void TypeCharacterOn(Control& control, char32_t c) { TypeOn(WidgetOf(control), c); }
+
+void PressButton(Dialog& dialog, ControlId control, int button) {
+  auto [window, at] = Target(dialog, control);
+  QTest::mousePress(window, QtButton(button), Qt::NoModifier, at);
+  QTest::mouseRelease(window, QtButton(button), Qt::NoModifier, at);
+}
+
+void DoubleClick(Dialog& dialog, ControlId control, int button) {
+  auto [window, at] = Target(dialog, control);
+  QTest::mouseDClick(window, QtButton(button), Qt::NoModifier, at);
+}
+
+void SetClipboardText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+namespace {
+
+// Drag events as Qt gives them to the window: controls take no drops.
+bool SendDragEnter(Dialog& dialog, ControlId control, QMimeData& data) {
+  auto [handle, at] = Target(dialog, control);
+  QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Of(dialog).Window(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Of(dialog).Window(), &move);
+  return move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool DragOver(Dialog& dialog, ControlId control, const char* text) {
+  QMimeData data;
+  if (text != nullptr) {
+    data.setText(QString::fromUtf8(text));
+  } else {
+    data.setData(QStringLiteral("application/x-color"), QByteArray("#ff0000"));
+  }
+  return SendDragEnter(dialog, control, data);
+}
+
+void DragAway(Dialog& dialog) {
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(Of(dialog).Window(), &leave);
+}
+
+bool DropText(Dialog& dialog, ControlId control, std::string_view text) {
+  QMimeData data;
+  data.setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  SendDragEnter(dialog, control, data);
+  auto [handle, at] = Target(dialog, control);
+  QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Of(dialog).Window(), &drop);
+  return drop.isAccepted();
+}
+
+bool DropEmphasisShown(const Dialog& dialog) { return Of(dialog).Window()->DropEmphasis(); }
+
+bool AskToClose(Dialog& dialog) { return Of(dialog).Window()->close(); }
+
+bool Visible(const Dialog& dialog) { return Of(dialog).Window()->isVisible(); }
+
+bool IsEntryField(const Control& control) {
+  return qobject_cast<QLineEdit*>(&WidgetOf(control)) != nullptr;
+}
+
+bool TakesFocus(const Control& control) { return WidgetOf(control).focusPolicy() != Qt::NoFocus; }
+
+Rect WidgetGeometry(const Control& control) { return ToRect(WidgetOf(control).geometry()); }
+
+Rect ClientGeometry(const Dialog& dialog) { return ToRect(Of(dialog).Window()->geometry()); }
+
+Rect FrameGeometry(const Dialog& dialog) { return ToRect(Of(dialog).Window()->frameGeometry()); }
+
+void WaitForPlacement(Dialog& dialog) {
+  QElapsedTimer waited;
+  waited.start();
+  while (Of(dialog).PlacementPending() && waited.elapsed() < 5000) {
+    QTest::qWait(20);
+  }
+}
+
+ShownFont FontShown(const Control& control) { return Shown(WidgetOf(control).font()); }
+
+ShownFont FontShown(const PopupMenu& menu) { return Shown(MenuOf(menu).font()); }
+
+std::optional<ShownFont> SubmenuFontShown(const PopupMenu& menu) {
+  const QList<QMenu*> submenus = MenuOf(menu).findChildren<QMenu*>();
+  if (submenus.isEmpty()) return std::nullopt;
+  return Shown(submenus.front()->font());
+}
+
+ShownFont DefaultFontShown() { return Shown(QApplication::font()); }
+
+ShownColours ColoursShown(const Control& control) {
+  const QWidget& widget = WidgetOf(control);
+  return {FromQColor(widget.palette().color(widget.foregroundRole())),
+          FromQColor(widget.palette().color(widget.backgroundRole())), widget.autoFillBackground()};
+}
+
+std::vector<std::string> MenuTexts(const PopupMenu& menu) {
+  std::vector<std::string> texts;
+  for (const QAction* action : MenuOf(menu).actions()) {
+    texts.push_back(action->isSeparator() ? std::string() : action->text().toStdString());
+  }
+  return texts;
+}
+
+std::optional<Point> MenuShownAt(const PopupMenu& menu) {
+  const QMenu& qmenu = MenuOf(menu);
+  if (!qmenu.isVisible()) return std::nullopt;
+  return Point{qmenu.geometry().x(), qmenu.geometry().y()};
+}
+
+void TypeInMenu(std::string_view keys) {
+  for (char c : keys) {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr) return;
+    QTest::keyClick(popup, c);
+    QApplication::processEvents();
+  }
+}
+
+AccessibleView AccessibleOf(const Control& control) {
+  AccessibleView view;
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&WidgetOf(control));
+  if (iface == nullptr) return view;
+  view.name = iface->text(QAccessible::Name).toStdString();
+  if (QAccessibleTextInterface* text = iface->textInterface()) {
+    view.hasTextInterface = true;
+    view.text = text->text(0, text->characterCount()).toStdString();
+  }
+  return view;
+}
+
+Identity ApplicationIdentity() {
+  return {QApplication::applicationName().toStdString(),
+          QGuiApplication::desktopFileName().toStdString(),
+          QFile::exists(QStringLiteral(":/tabulex/tabulex.svg"))};
+}
+
+bool OnWindowThread() { return QThread::currentThread() == qApp->thread(); }
+
+void ProcessEvents(int ms) {
+  QTest::qWait(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<std::string> OpenWindowTitles() {
+  std::vector<std::string> titles;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) {
+      titles.push_back(window->windowTitle().toStdString());
+    }
+  }
+  return titles;
+}
+
+std::vector<std::string> TextsOfWindow(std::string_view title) {
+  std::vector<std::string> texts;
+  if (QWidget* window = OpenWindow(title)) {
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+      texts.push_back(label->text().toStdString());
+    }
+  }
+  return texts;
+}
+
+void PressEscapeIn(std::string_view title) {
+  if (QWidget* window = OpenWindow(title)) QTest::keyClick(window, Qt::Key_Escape);
+}
+
+void AnswerNextMessageBox(SeenMessageBox& seen) {
+  auto* watch = new QTimer(qApp);
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, &seen] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen.seen = true;
+    seen.title = box->windowTitle().toStdString();
+    seen.text = box->text().toStdString();
+    seen.errorIcon = box->icon() == QMessageBox::Critical;
+    seen.noIcon = box->icon() == QMessageBox::NoIcon;
+    seen.okButtonOnly = box->buttons().size() == 1 && box->button(QMessageBox::Ok) != nullptr;
+    seen.modal = box->isModal();
+    box->button(QMessageBox::Ok)->click();
+    watch->deleteLater();
+    watch->stop();
+  });
+  watch->start();
+}
+
+}  // namespace tabulex::platform::qt_probe

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// For the tests of the Qt window system: real Qt events sent to the widgets
+// behind a Dialog, Control or PopupMenu (through Qt Test), and what Qt shows
+// of them. The header is free of Qt so that tests need not include it. Every
+// call is made on the window thread, with an application from
+// OpenQtWindowSystem.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace tabulex::platform::qt_probe {
+
+// --- keys and buttons --------------------------------------------------------
+
+enum class Key { Return, Enter, Backspace, Escape, Tab, Control, Shift, F1, Left, ShiftInsert };
+
+// One press of the key (no release).
+void PressKey(Dialog& dialog, Key key);
+// Pressing the key again while it is held: an auto-repeated press.
+void RepeatKey(Dialog& dialog, Key key);
+void ReleaseKey(Dialog& dialog, Key key);
+// Press and release of the key that types c.
+void TypeCharacter(Dialog& dialog, char32_t c);
+// The same, sent to a control's widget as if it had the focus.
+void TypeCharacterOn(Control& control, char32_t c);
+
+// Mouse button 1 (left), 2 (right) or 3 (middle) pressed and released on the
+// control, or on a spot of the dialog that no control covers
+// (DialogBackground), as the platform reports it. The dialog must be shown.
+void PressButton(Dialog& dialog, ControlId control, int button);
+// Two clicks in quick succession: a double click to Qt.
+void DoubleClick(Dialog& dialog, ControlId control, int button);
+
+// The clipboard's text (what Shift+Insert pastes).
+void SetClipboardText(std::string_view text);
+
+// Plain text (or, with text null, something else) dragged over the dialog at
+// the control (or its background); true when the window would take the drop.
+bool DragOver(Dialog& dialog, ControlId control, const char* text);
+void DragAway(Dialog& dialog);
+// Drags the text over the control and drops it there; true when it was taken.
+bool DropText(Dialog& dialog, ControlId control, std::string_view text);
+bool DropEmphasisShown(const Dialog& dialog);
+
+// Asks the window to close, as its Close does. True when the window closed.
+bool AskToClose(Dialog& dialog);
+bool Visible(const Dialog& dialog);
+// True when the control's widget is an entry field (else it is a label).
+bool IsEntryField(const Control& control);
+bool TakesFocus(const Control& control);
+
+// --- geometry ----------------------------------------------------------------
+
+// Qt's own rectangles, y down: a control's widget within the client area, the
+// client area on the desktop, and the window with its frame on the desktop.
+Rect WidgetGeometry(const Control& control);
+Rect ClientGeometry(const Dialog& dialog);
+Rect FrameGeometry(const Dialog& dialog);
+// Runs the event loop until a placement asked for before the first show has
+// been made with the final frame (or a few seconds have passed).
+void WaitForPlacement(Dialog& dialog);
+
+// --- presentation --------------------------------------------------------------
+
+struct ShownFont {
+  std::string family;  // the family Qt found
+  double pointSize = 0;
+  bool bold = false;
+  bool italic = false;
+  bool fixedPitch = false;
+};
+ShownFont FontShown(const Control& control);
+ShownFont FontShown(const PopupMenu& menu);
+// The font of the first submenu; nullopt when there is none.
+std::optional<ShownFont> SubmenuFontShown(const PopupMenu& menu);
+ShownFont DefaultFontShown();
+
+struct ShownColours {
+  Colour text = 0;
+  Colour background = 0;
+  bool filled = false;  // paints its own background
+};
+ShownColours ColoursShown(const Control& control);
+
+// --- menus -------------------------------------------------------------------
+
+// The texts of the menu's items as Qt shows them (mnemonics as "&"), "" for a
+// separator.
+std::vector<std::string> MenuTexts(const PopupMenu& menu);
+// The menu's top-left corner on the desktop (y down) while it is shown.
+std::optional<Point> MenuShownAt(const PopupMenu& menu);
+// Types the keys into the popup that is open, one after the other.
+void TypeInMenu(std::string_view keys);
+
+// --- accessibility -------------------------------------------------------------
+
+struct AccessibleView {
+  std::string name;
+  bool hasTextInterface = false;
+  std::string text;  // through the text interface
+};
+AccessibleView AccessibleOf(const Control& control);
+
+// --- the application ---------------------------------------------------------
+
+struct Identity {
+  std::string applicationName;
+  std::string desktopFileName;
+  bool iconEmbedded = false;
+};
+Identity ApplicationIdentity();
+
+bool OnWindowThread();
+// Carries out pending events, deferred deletes included, for about ms.
+void ProcessEvents(int ms);
+
+// Top-level windows shown at the moment, by title.
+std::vector<std::string> OpenWindowTitles();
+// The texts of the labels of the first open window of that title.
+std::vector<std::string> TextsOfWindow(std::string_view title);
+// Esc pressed in the first open window of that title.
+void PressEscapeIn(std::string_view title);
+
+struct SeenMessageBox {
+  bool seen = false;
+  std::string title;
+  std::string text;
+  bool errorIcon = false;
+  bool noIcon = false;
+  bool okButtonOnly = false;
+  bool modal = false;
+};
+// Watches for the next message box: records it in seen and presses its OK.
+void AnswerNextMessageBox(SeenMessageBox& seen);
+
+}  // namespace tabulex::platform::qt_probe

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Whether an X server answers, asked before Qt is started: Qt's X11 plugin
+// aborts the program when it cannot connect. Kept apart from the Qt sources,
+// whose names the X11 headers' macros would clash with.
+
+namespace tabulex::platform::qt {
+
+// True when the display (the DISPLAY variable's when null) can be opened;
+// the connection is closed again at once.
+bool CanOpenX11Display(const char* name);
+
+}  // namespace tabulex::platform::qt

@@ -1,0 +1,632 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Qt window system on Qt's offscreen platform: opening it (and not opening
+// it without a display), font texts, dialogs made from the main template and
+// their coordinates, input to the handler, popup menus, work handed to the
+// window thread, accessible texts, message boxes and modeless dialogs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/qt/font_text.h"
+#include "platform/qt/qt_probe.h"
+#include "platform/qt/qt_window_system.h"
+#include "window/resources/help_dialog.h"
+#include "window/resources/main_dialog.h"
+
+namespace tabulex::platform {
+namespace {
+
+namespace probe = qt_probe;
+using qt::FaceKind;
+using qt::FontRequest;
+using qt::ParseFontText;
+
+// --- one application for the whole test --------------------------------------
+
+std::unique_ptr<WindowSystem> windowSystem;
+
+WindowSystem& Qt() {
+  if (!windowSystem) {
+    static int argc = 1;
+    static char name[] = "platform_qt_test";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    windowSystem = OpenQtWindowSystem(argc, argv);
+  }
+  return *windowSystem;
+}
+
+// Ends the application before main returns; it is made by the first test that
+// needs it, so that the death tests' children start without one.
+class ApplicationEnvironment : public testing::Environment {
+ public:
+  void TearDown() override { windowSystem.reset(); }
+};
+const auto* const applicationEnvironment =
+    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+// --- what the handler heard ----------------------------------------------------
+
+struct Heard {
+  enum Kind { Character, Ctrl, Help, Button1, Button2, Menu, Close, Drag, Leave, Drop, Paste };
+  Kind kind;
+  uint32_t value = 0;
+  std::string text = {};
+  friend bool operator==(const Heard&, const Heard&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Heard& h) {
+    return os << "{" << static_cast<int>(h.kind) << ", " << h.value << ", '" << h.text << "'}";
+  }
+};
+
+class Recorder final : public DialogHandler {
+ public:
+  void OnCharacter(uint32_t code) override { heard.push_back({Heard::Character, code}); }
+  void OnCtrlKey() override { heard.push_back({Heard::Ctrl}); }
+  void OnHelpKey() override { heard.push_back({Heard::Help}); }
+  void OnButton1Down(ControlId control) override { heard.push_back({Heard::Button1, control}); }
+  void OnButton2Down(ControlId control) override { heard.push_back({Heard::Button2, control}); }
+  void OnMenuCommand(CommandId id) override { heard.push_back({Heard::Menu, id}); }
+  void OnClose() override { heard.push_back({Heard::Close}); }
+  bool OnDragOver(bool isText) override {
+    heard.push_back({Heard::Drag, isText});
+    return isText;
+  }
+  void OnDragLeave() override { heard.push_back({Heard::Leave}); }
+  void OnDropText(std::string_view text) override {
+    heard.push_back({Heard::Drop, 0, std::string(text)});
+  }
+  void OnPasteText(std::string_view text) override {
+    heard.push_back({Heard::Paste, 0, std::string(text)});
+  }
+
+  std::vector<Heard> Take() { return std::exchange(heard, {}); }
+  std::vector<Heard> heard;
+};
+
+class QtDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dialog = ws.CreateDialog(resources::MainDialog);
+    dialog->SetHandler(&handler);
+  }
+  void TearDown() override {
+    dialog.reset();
+    probe::ProcessEvents(0);
+  }
+
+  WindowSystem& ws = Qt();
+  std::unique_ptr<Dialog> dialog;
+  Recorder handler;
+};
+
+// --- opening ---------------------------------------------------------------------
+
+struct OpeningCase {
+  const char* platform;  // QT_QPA_PLATFORM; null: unset
+  const char* display;   // DISPLAY; null: unset
+  bool opens;
+};
+
+// Exits with 1 when the window system opened, 0 when the factory gave null.
+[[noreturn]] void OpenAndExit(const OpeningCase& c) {
+  if (c.platform != nullptr) {
+    setenv("QT_QPA_PLATFORM", c.platform, 1);
+  } else {
+    unsetenv("QT_QPA_PLATFORM");
+  }
+  if (c.display != nullptr) {
+    setenv("DISPLAY", c.display, 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+  int argc = 1;
+  char name[] = "tabulex";
+  char* argv[] = {name, nullptr};
+  std::_Exit(OpenQtWindowSystem(argc, argv) ? 1 : 0);
+}
+
+// Qt's X11 plugin aborts without a server; the factory must see that first
+// and give null. Each case runs in a child of its own, before any application.
+TEST(OpenQtWindowSystemDeathTest, NullWithoutAWindowSystemInsteadOfAnAbort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr std::array<OpeningCase, 5> cases{{
+      {nullptr, nullptr, false},      // X11 is the default, and there is no display
+      {"xcb", nullptr, false},        //
+      {nullptr, ":31999", false},     // a display no server answers
+      {"xcb", ":31999", false},       //
+      {"offscreen", ":31999", true},  // other platforms are left to Qt
+  }};
+  for (const OpeningCase& c : cases) {
+    SCOPED_TRACE(std::string(c.platform ? c.platform : "(unset)") + " " +
+                 (c.display ? c.display : "(unset)"));
+    EXPECT_EXIT(OpenAndExit(c), testing::ExitedWithCode(c.opens ? 1 : 0), "");
+  }
+}
+
+TEST(QtWindowSystem, NamesTheApplicationForTheDesktopFile) {
+  Qt();
+  const probe::Identity identity = probe::ApplicationIdentity();
+  EXPECT_EQ(identity.applicationName, "Tabulex");
+  EXPECT_EQ(identity.desktopFileName, "tabulex");
+  EXPECT_TRUE(identity.iconEmbedded);
+  int argc = 1;
+  char name[] = "second";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(OpenQtWindowSystem(argc, argv), nullptr);  // one application per process
+}
+
+// --- font texts ------------------------------------------------------------------
+
+TEST(FontText, Parsing) {
+  struct Case {
+    const char* text;
+    int pointSize;
+    const char* face;
+    FaceKind kind;
+    bool knownFace, bold, italic;
+  };
+  const std::vector<Case> cases{
+      {"8.Helv", 8, "Helv", FaceKind::Sans, true, false, false},
+      {"9.WarpSans", 9, "WarpSans", FaceKind::Sans, true, false, false},
+      {"10.Courier", 10, "Courier", FaceKind::Monospace, true, false, false},
+      {"12.Courier Bold", 12, "Courier", FaceKind::Monospace, true, true, false},
+      {"14.Tms Rmn Italic Bold", 14, "Tms Rmn", FaceKind::Serif, true, true, true},
+      {"11.helv italic", 11, "helv", FaceKind::Sans, true, false, true},
+      {"10.DejaVu Sans Mono", 10, "DejaVu Sans Mono", FaceKind::Monospace, false, false, false},
+      {"10.Nimbus Roman", 10, "Nimbus Roman", FaceKind::Serif, false, false, false},
+      {"8.Bold", 8, "Bold", FaceKind::Sans, false, false, false},  // a face, not a style
+      {"Helv", 0, "Helv", FaceKind::Sans, true, false, false},     // no size
+      {"x.Helv", 0, "x.Helv", FaceKind::Sans, false, false, false},
+      {"99999.Courier", qt::MaxPointSize, "Courier", FaceKind::Monospace, true, false, false},
+      {"", 0, "", FaceKind::Sans, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FontRequest r = ParseFontText(c.text);
+    EXPECT_EQ(r.pointSize, c.pointSize);
+    EXPECT_EQ(r.face, c.face);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.knownFace, c.knownFace);
+    EXPECT_EQ(r.bold, c.bold);
+    EXPECT_EQ(r.italic, c.italic);
+  }
+}
+
+TEST_F(QtDialogTest, FontTextsBecomeInstalledFontsOfTheirKind) {
+  struct Case {
+    const char* text;
+    double pointSize;
+    bool fixedPitch, bold, italic;
+  };
+  constexpr std::array<Case, 5> cases{{
+      {"8.Helv", 8, false, false, false},
+      {"9.WarpSans", 9, false, false, false},
+      {"10.Courier", 10, true, false, false},
+      {"12.Courier Bold", 12, true, true, false},
+      {"11.No Such Face Italic", 11, false, false, true},
+  }};
+  Control& value = *dialog->ControlFromId(118);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    value.SetFont(c.text);
+    EXPECT_EQ(value.QueryFont(), c.text);  // read back as it was set
+    const probe::ShownFont shown = probe::FontShown(value);
+    EXPECT_FALSE(shown.family.empty());
+    EXPECT_DOUBLE_EQ(shown.pointSize, c.pointSize);
+    EXPECT_EQ(shown.fixedPitch, c.fixedPitch);
+    EXPECT_EQ(shown.bold, c.bold);
+    EXPECT_EQ(shown.italic, c.italic);
+  }
+  // A larger font has larger metrics, the same in device units.
+  value.SetFont("8.Helv");
+  const FontMetrics small = value.QueryFontMetrics();
+  value.SetFont("16.Helv");
+  const FontMetrics large = value.QueryFontMetrics();
+  EXPECT_GT(small.emHeight, 0);
+  EXPECT_GT(large.emHeight, small.emHeight);
+  EXPECT_GT(large.aveCharWidth, small.aveCharWidth);
+  EXPECT_GE(large.maxCharInc, large.aveCharWidth);
+  EXPECT_GE(large.internalLeading, 0);
+  std::array<Point, 2> points{{{9, 17}, {0, 3}}};
+  EXPECT_TRUE(value.ConvertWorldToDevice(points));
+  EXPECT_EQ(points[0], (Point{9, 17}));
+
+  value.SetFont("");  // an empty text reads back empty and shows the default font
+  EXPECT_EQ(value.QueryFont(), "");
+  EXPECT_EQ(probe::FontShown(value).family, probe::DefaultFontShown().family);
+  EXPECT_DOUBLE_EQ(probe::FontShown(value).pointSize, probe::DefaultFontShown().pointSize);
+}
+
+TEST_F(QtDialogTest, ControlsAndMenusFallBackOnTheDialogsPresentation) {
+  Control& own = *dialog->ControlFromId(110);
+  Control& inherits = *dialog->ControlFromId(131);
+  EXPECT_EQ(inherits.QueryFont(), std::nullopt);
+  EXPECT_EQ(inherits.QueryColour(ColourRole::Foreground), std::nullopt);
+  own.SetFont("8.Helv");
+
+  dialog->SetFont("12.Courier Bold");
+  dialog->SetColour(ColourRole::Foreground, 0x123456);
+  dialog->SetColour(ColourRole::Background, 0xABCDEF);
+  EXPECT_EQ(inherits.QueryFont(), "12.Courier Bold");
+  EXPECT_TRUE(probe::FontShown(inherits).fixedPitch);
+  EXPECT_TRUE(probe::FontShown(inherits).bold);
+  EXPECT_EQ(own.QueryFont(), "8.Helv");
+  EXPECT_FALSE(probe::FontShown(own).fixedPitch);
+  EXPECT_EQ(inherits.QueryColour(ColourRole::Background), 0xABCDEFu);
+  EXPECT_EQ(probe::ColoursShown(inherits).text, 0x123456u);
+  EXPECT_EQ(probe::ColoursShown(inherits).background, 0xABCDEFu);
+
+  own.SetColour(ColourRole::Background, 0x00FF00);
+  EXPECT_EQ(probe::ColoursShown(own).background, 0x00FF00u);
+  EXPECT_TRUE(probe::ColoursShown(own).filled);
+  EXPECT_EQ(probe::ColoursShown(own).text, 0x123456u);
+
+  const std::array<MenuItemTemplate, 1> sub{{{MenuItemTemplate::Kind::Command, 5, "five", {}}}};
+  const std::array<MenuItemTemplate, 2> items{{
+      {MenuItemTemplate::Kind::Command, 4, "four", {}},
+      {MenuItemTemplate::Kind::Submenu, 2, "more", sub},
+  }};
+  const MenuTemplate menuTemplate{300, items};
+  auto menu = ws.LoadMenu(menuTemplate, *dialog);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->QueryFont(), "12.Courier Bold");
+  EXPECT_TRUE(probe::FontShown(*menu).fixedPitch);
+  // A later change of the dialog's font shows on what falls back on it.
+  dialog->SetFont("14.Helv Italic");
+  EXPECT_FALSE(probe::FontShown(inherits).fixedPitch);
+  EXPECT_TRUE(probe::FontShown(inherits).italic);
+  EXPECT_DOUBLE_EQ(probe::FontShown(*menu).pointSize, 14);
+  menu->SetFont("10.Courier");
+  EXPECT_TRUE(probe::FontShown(*menu).fixedPitch);
+  ASSERT_TRUE(probe::SubmenuFontShown(*menu).has_value());
+  EXPECT_TRUE(probe::SubmenuFontShown(*menu)->fixedPitch);
+}
+
+// --- dialogs and coordinates -------------------------------------------------------
+
+TEST_F(QtDialogTest, MadeFromTheMainTemplate) {
+  for (const ControlTemplate& t : resources::MainDialogControls) {
+    Control* control = dialog->ControlFromId(t.id);
+    ASSERT_NE(control, nullptr) << t.id;
+    EXPECT_EQ(control->Id(), t.id);
+    EXPECT_EQ(control->Text(), t.text);
+    EXPECT_EQ(probe::IsEntryField(*control), t.controlClass == ControlClass::EntryField);
+    EXPECT_FALSE(probe::TakesFocus(*control)) << t.id;
+  }
+  EXPECT_EQ(dialog->ControlFromId(999), nullptr);
+  EXPECT_FALSE(probe::Visible(*dialog));
+
+  Control& acc = *dialog->ControlFromId(110);
+  acc.SetText("-1.5e+10");
+  EXPECT_EQ(acc.Text(), "-1.5e+10");
+  Control& label = *dialog->ControlFromId(131);
+  label.SetText("M\xc3\xa9");  // UTF-8
+  EXPECT_EQ(label.Text(), "M\xc3\xa9");
+}
+
+// The interface counts y up from the bottom of the client area; the layout's
+// height has 20 pixels more than the client area.
+TEST_F(QtDialogTest, PositionsAreFlippedAndFollowTheDialogsHeight) {
+  dialog->SetSize(300, 220);
+  EXPECT_EQ(probe::ClientGeometry(*dialog).cx, 300);
+  EXPECT_EQ(probe::ClientGeometry(*dialog).cy, 200);
+
+  Control& bottom = *dialog->ControlFromId(141);
+  Control& top = *dialog->ControlFromId(119);
+  bottom.SetPosition({7, 0, 40, 14});
+  top.SetPosition({7, 180, 40, 14});  // 6 pixels under the top of a 220-pixel layout
+  EXPECT_EQ(probe::WidgetGeometry(bottom), (Rect{7, 186, 40, 14}));
+  EXPECT_EQ(probe::WidgetGeometry(top), (Rect{7, 6, 40, 14}));
+
+  dialog->SetSize(300, 120);
+  EXPECT_EQ(probe::WidgetGeometry(bottom), (Rect{7, 86, 40, 14}));
+  EXPECT_EQ(probe::WidgetGeometry(top), (Rect{7, -94, 40, 14}));
+
+  // The entry field's rectangle is its text; Qt's frame goes around it.
+  Control& acc = *dialog->ControlFromId(110);
+  acc.SetPosition({50, 30, 100, 14});
+  const Rect field = probe::WidgetGeometry(acc);
+  EXPECT_EQ(field.x + field.cx / 2, 100);
+  EXPECT_EQ(field.y + field.cy / 2, 100 - 30 - 7);
+  EXPECT_GE(field.cy, 14);
+}
+
+TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
+  const std::vector<Rect> screens = ws.Screens();
+  ASSERT_FALSE(screens.empty());
+  const int desktopTop = screens.front().y + screens.front().cy;  // one offscreen screen
+  // Where Qt has the window with its frame, y up.
+  auto shownFrame = [&] {
+    const Rect f = probe::FrameGeometry(*dialog);
+    return Rect{f.x, desktopTop - (f.y + f.cy), f.cx, f.cy};
+  };
+
+  // Asked for before the first show, and kept once the window has its frame.
+  dialog->SetSize(240, 160);
+  dialog->MoveTo({100, 80});
+  dialog->Show();
+  probe::WaitForPlacement(*dialog);
+  EXPECT_TRUE(probe::Visible(*dialog));
+  const Rect frame = dialog->Frame();
+  EXPECT_EQ(frame, shownFrame());
+  EXPECT_EQ(frame.x, 100);
+  EXPECT_EQ(frame.y, 80);
+  const Rect client = probe::ClientGeometry(*dialog);
+  EXPECT_EQ(client.cx, 240);
+  EXPECT_EQ(client.cy, 140);
+  const int borderX = frame.cx - client.cx;
+  const int borderY = frame.cy - client.cy;
+
+  dialog->SetSize(300, 260);
+  EXPECT_EQ(dialog->Frame(), (Rect{100, 80, 300 + borderX, 240 + borderY}));
+  EXPECT_EQ(dialog->Frame(), shownFrame());
+
+  dialog->MoveTo({20, 30});
+  EXPECT_EQ(dialog->Frame(), (Rect{20, 30, 300 + borderX, 240 + borderY}));
+  EXPECT_EQ(dialog->Frame(), shownFrame());
+}
+
+// --- input -------------------------------------------------------------------------
+
+TEST_F(QtDialogTest, KeysReachTheHandlerOnceAsPressed) {
+  struct Case {
+    probe::Key key;
+    std::vector<Heard> heard;
+  };
+  const std::vector<Case> cases{
+      {probe::Key::Return, {{Heard::Character, 13}}},
+      {probe::Key::Enter, {{Heard::Character, 13}}},
+      {probe::Key::Backspace, {{Heard::Character, 8}}},
+      {probe::Key::Escape, {{Heard::Character, 27}}},
+      {probe::Key::Tab, {{Heard::Character, 9}}},  // not spent on moving the focus
+      {probe::Key::Control, {{Heard::Ctrl}}},
+      {probe::Key::F1, {{Heard::Help}}},
+      {probe::Key::Shift, {}},
+      {probe::Key::Left, {}},
+  };
+  dialog->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    probe::PressKey(*dialog, c.key);
+    probe::ReleaseKey(*dialog, c.key);
+    EXPECT_EQ(handler.Take(), c.heard);
+  }
+
+  // Holding a key repeats its character, but not Ctrl's menu or F1's help.
+  probe::RepeatKey(*dialog, probe::Key::Backspace);
+  probe::RepeatKey(*dialog, probe::Key::Control);
+  probe::RepeatKey(*dialog, probe::Key::F1);
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Character, 8}}));
+
+  for (char32_t c : std::u32string_view(U"7+x(\u00e9\u20ac")) {
+    probe::TypeCharacter(*dialog, c);
+    EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Character, c}}));
+  }
+  // Keys that reach a control go to the window's handler too.
+  probe::TypeCharacterOn(*dialog->ControlFromId(110), U'5');
+  probe::TypeCharacterOn(*dialog->ControlFromId(142), U'-');
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Character, '5'}, {Heard::Character, '-'}}));
+
+  dialog->SetHandler(nullptr);
+  probe::TypeCharacter(*dialog, U'1');
+  EXPECT_TRUE(handler.Take().empty());
+}
+
+TEST_F(QtDialogTest, ButtonsOnControlsAndOnTheBackground) {
+  struct Case {
+    ControlId control;
+    int button;
+    std::vector<Heard> heard;
+  };
+  const std::vector<Case> cases{
+      {142, 1, {{Heard::Button1, 142}}},
+      {110, 1, {{Heard::Button1, 110}}},  // the entry field
+      {110, 2, {{Heard::Button2, 110}}},
+      {DialogBackground, 1, {{Heard::Button1, DialogBackground}}},
+      {DialogBackground, 2, {{Heard::Button2, DialogBackground}}},
+      {130, 3, {}},
+  };
+  dialog->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.control) + " button " + std::to_string(c.button));
+    probe::PressButton(*dialog, c.control, c.button);
+    EXPECT_EQ(handler.Take(), c.heard);
+  }
+  // Two quick clicks are two presses, however Qt names the second.
+  probe::DoubleClick(*dialog, 141, 1);
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Button1, 141}, {Heard::Button1, 141}}));
+}
+
+TEST_F(QtDialogTest, PastedAndDroppedTextReachTheHandler) {
+  dialog->Show();
+  probe::SetClipboardText("12*3=");
+  probe::PressKey(*dialog, probe::Key::ShiftInsert);
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Paste, 0, "12*3="}}));
+
+  // Only text can be dropped, but the handler hears of anything that comes
+  // and goes, over the labels and the entry field alike.
+  EXPECT_FALSE(probe::DragOver(*dialog, 130, nullptr));
+  probe::DragAway(*dialog);
+  EXPECT_TRUE(probe::DragOver(*dialog, 110, "7"));
+  probe::DragAway(*dialog);
+  EXPECT_EQ(handler.Take(),
+            (std::vector<Heard>{
+                {Heard::Drag, false}, {Heard::Leave}, {Heard::Drag, true}, {Heard::Leave}}));
+  EXPECT_TRUE(probe::DropText(*dialog, 142, "2^10"));
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Drag, true}, {Heard::Drop, 0, "2^10"}}));
+
+  dialog->SetDropEmphasis(true);
+  EXPECT_TRUE(probe::DropEmphasisShown(*dialog));
+  dialog->SetDropEmphasis(false);
+  EXPECT_FALSE(probe::DropEmphasisShown(*dialog));
+}
+
+TEST_F(QtDialogTest, CloseAsksTheHandlerAndTheWindowStays) {
+  dialog->Show();
+  EXPECT_FALSE(probe::AskToClose(*dialog));
+  probe::ProcessEvents(0);
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Close}}));
+  EXPECT_TRUE(probe::Visible(*dialog));
+}
+
+// --- popup menus ---------------------------------------------------------------------
+
+TEST_F(QtDialogTest, PopupMenuShowsWhereAskedAndSendsItsCommands) {
+  const std::array<MenuItemTemplate, 2> arc{{
+      {MenuItemTemplate::Kind::Command, 31, "a~sin", {}},
+      {MenuItemTemplate::Kind::Command, 32, "a~cos", {}},
+  }};
+  const std::array<MenuItemTemplate, 4> items{{
+      {MenuItemTemplate::Kind::Command, 21, "~negate", {}},
+      {MenuItemTemplate::Kind::Separator, 0, "", {}},
+      {MenuItemTemplate::Kind::Submenu, 2, "~arc", arc},
+      {MenuItemTemplate::Kind::Command, 22, "R&D", {}},
+  }};
+  const MenuTemplate menuTemplate{300, items};
+  dialog->SetSize(240, 160);
+  dialog->Show();
+  probe::WaitForPlacement(*dialog);
+  auto menu = ws.LoadMenu(menuTemplate, *dialog);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(probe::MenuTexts(*menu), (std::vector<std::string>{"&negate", "", "&arc", "R&&D"}));
+  EXPECT_EQ(probe::MenuShownAt(*menu), std::nullopt);
+
+  const Rect client = probe::ClientGeometry(*dialog);  // y down
+  menu->Popup({20, 50});
+  EXPECT_EQ(probe::MenuShownAt(*menu), (Point{client.x + 20, client.y + client.cy - 50}));
+  EXPECT_TRUE(handler.Take().empty());  // it returned at once, nothing chosen
+  probe::TypeInMenu("n");
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Menu, 21}}));
+  EXPECT_EQ(probe::MenuShownAt(*menu), std::nullopt);
+
+  menu->Popup({20, 50});
+  probe::TypeInMenu("ac");  // the submenu, then its item
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Menu, 32}}));
+}
+
+// --- the window thread ---------------------------------------------------------------
+
+TEST(QtWindowThread, WorkFromAnotherThreadRunsThereInOrderAndIsDoneOnReturn) {
+  WindowSystem& ws = Qt();
+  std::vector<int> order;  // touched on the window thread only
+  std::atomic<bool> allOnWindowThread{true};
+  std::atomic<bool> allDoneOnReturn{true};
+  int last = -1;
+  std::thread other([&] {
+    for (int i = 0; i < 200; ++i) {
+      if (i % 3 == 0) {
+        ws.Post([&, i] {
+          if (!probe::OnWindowThread()) allOnWindowThread = false;
+          order.push_back(i);
+        });
+        continue;
+      }
+      ws.RunOnWindowThread([&, i] {
+        if (!probe::OnWindowThread()) allOnWindowThread = false;
+        order.push_back(i);
+        last = i;
+      });
+      if (last != i) allDoneOnReturn = false;
+    }
+    ws.Quit();
+  });
+  ws.RunLoop();
+  other.join();
+  EXPECT_TRUE(allOnWindowThread);
+  EXPECT_TRUE(allDoneOnReturn);
+  ASSERT_EQ(order.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(QtWindowThread, OnTheWindowThreadWorkRunsAtOncePostedWorkLater) {
+  WindowSystem& ws = Qt();
+  std::vector<std::string> order;
+  ws.Post([&] { order.push_back("posted 1"); });
+  ws.RunOnWindowThread([&] { order.push_back("direct"); });
+  ws.Post([&] { order.push_back("posted 2"); });
+  ws.Post([&] { ws.Quit(); });
+  ws.Post([&] { order.push_back("posted 3"); });  // before the loop sees the quit
+  EXPECT_EQ(order, (std::vector<std::string>{"direct"}));
+  ws.RunLoop();
+  EXPECT_EQ(order, (std::vector<std::string>{"direct", "posted 1", "posted 2", "posted 3"}));
+}
+
+// --- accessibility -----------------------------------------------------------------
+
+TEST_F(QtDialogTest, NamedControlsOfferTheirTextsToAssistiveTechnology) {
+  Control& label = *dialog->ControlFromId(131);
+  Control& value = *dialog->ControlFromId(130);
+  Control& acc = *dialog->ControlFromId(110);
+  label.SetAccessibleName("M0 label");
+  value.SetAccessibleName("M0");
+  acc.SetAccessibleName("Line 0");
+  value.SetText("3.14159");
+  acc.SetText("42");
+  dialog->Show();
+
+  for (auto [control, name, text] : std::array<std::tuple<Control*, const char*, const char*>, 3>{
+           {{&label, "M0 label", "M0"}, {&value, "M0", "3.14159"}, {&acc, "Line 0", "42"}}}) {
+    SCOPED_TRACE(name);
+    const probe::AccessibleView view = probe::AccessibleOf(*control);
+    EXPECT_EQ(view.name, name);
+    EXPECT_TRUE(view.hasTextInterface);
+    EXPECT_EQ(view.text, text);
+  }
+  value.SetText("-2");
+  EXPECT_EQ(probe::AccessibleOf(value).text, "-2");
+  EXPECT_EQ(probe::AccessibleOf(value).name, "M0");
+}
+
+// --- message boxes and modeless dialogs -------------------------------------------
+
+TEST_F(QtDialogTest, MessageBoxesAreModalUntitledAndReturnWhenDismissed) {
+  dialog->Show();
+  for (MessageBoxKind kind : {MessageBoxKind::Error, MessageBoxKind::Plain}) {
+    probe::SeenMessageBox seen;
+    probe::AnswerNextMessageBox(seen);
+    ws.ShowMessageBox(kind == MessageBoxKind::Error ? dialog.get() : nullptr, "Cannot load", kind);
+    ASSERT_TRUE(seen.seen);
+    EXPECT_EQ(seen.title, "");
+    EXPECT_EQ(seen.text, "Cannot load");
+    EXPECT_TRUE(seen.okButtonOnly);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_EQ(seen.errorIcon, kind == MessageBoxKind::Error);
+    EXPECT_EQ(seen.noIcon, kind == MessageBoxKind::Plain);
+  }
+}
+
+TEST(QtModelessDialog, EachCallOpensOneMoreWindowThatEscDismisses) {
+  WindowSystem& ws = Qt();
+  const std::string title(resources::HelpDialog.title);
+  auto count = [&] {
+    const std::vector<std::string> titles = probe::OpenWindowTitles();
+    return std::count(titles.begin(), titles.end(), title);
+  };
+  ASSERT_EQ(count(), 0);
+  ws.ShowModelessDialog(resources::HelpDialog);
+  ws.ShowModelessDialog(resources::HelpDialog);
+  EXPECT_EQ(count(), 2);
+  const std::vector<std::string> texts = probe::TextsOfWindow(title);
+  ASSERT_EQ(texts.size(), resources::HelpDialog.controls.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], resources::HelpDialog.controls[i].text);
+  }
+  probe::PressEscapeIn(title);
+  probe::ProcessEvents(0);
+  EXPECT_EQ(count(), 1);
+  probe::PressEscapeIn(title);
+  probe::ProcessEvents(0);
+  EXPECT_EQ(count(), 0);
+}
+
+}  // namespace
+}  // namespace tabulex::platform
