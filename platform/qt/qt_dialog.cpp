@@ -321,6 +321,8 @@ QtDialog::QtDialog(const DialogTemplate& t)
   }
   ShowPresentation();
   SetSize(units.X(t.cx), units.Y(t.cy));
+  // The template's place until the owner moves it elsewhere.
+  MoveTo({units.X(t.x), units.Y(t.y)});
 
   settleTimer_.setInterval(SettleIntervalMs);
   QObject::connect(&settleTimer_, &QTimer::timeout, window_, [this] { SettlePlacement(); });
@@ -503,6 +505,21 @@ ModelessWindow::ModelessWindow(const DialogTemplate& t) {
     QWidget* widget = MakeControlWidget(control, this);
     widget->setGeometry(
         FlipRect(units.ToPixels(control.x, control.y, control.cx, control.cy), clientHeight));
+  }
+  place_ = {units.X(t.x), units.Y(t.y)};
+  Place();
+}
+
+void ModelessWindow::Place() {
+  // For a window, move() places the frame; its height includes the title
+  // bar once the window manager has added one.
+  move(place_.x, DesktopBottom() - place_.y - frameGeometry().height());
+}
+
+void ModelessWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  for (int delayMs : {50, 300}) {
+    QTimer::singleShot(delayMs, this, [this] { Place(); });
   }
 }
 

@@ -183,6 +183,13 @@ class ModelessWindow final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Puts the frame's bottom-left corner at the template's place; again once
+  // the window manager has framed the window, when the frame's height is known.
+  void Place();
+  Point place_;
 };
 
 }  // namespace tabulex::platform::qt

@@ -56,12 +56,15 @@ void QtPopupMenu::AddItems(QMenu& menu, std::span<const MenuItemTemplate> items)
   }
 }
 
-// p is in the dialog's coordinates, y up from the bottom of its client area.
+// p is in the dialog's coordinates, y up from the bottom of its client area,
+// and is where the menu's bottom-left corner goes: the menu opens upwards
+// from it, moved only as far as the screen's edges make it.
 void QtPopupMenu::Popup(Point p) {
   QtDialog* dialog = Dialog();
   if (dialog == nullptr || menu_ == nullptr) return;
-  const QPoint at(p.x, dialog->ClientHeight() - p.y);
-  menu_->popup(dialog->Window()->mapToGlobal(at));
+  const QPoint bottomLeft(p.x, dialog->ClientHeight() - p.y);
+  const QPoint topLeft = bottomLeft - QPoint(0, menu_->sizeHint().height());
+  menu_->popup(dialog->Window()->mapToGlobal(topLeft));
 }
 
 void QtPopupMenu::Chosen(CommandId id) {

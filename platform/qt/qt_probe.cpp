@@ -259,7 +259,7 @@ std::vector<std::string> MenuTexts(const PopupMenu& menu) {
 std::optional<Point> MenuShownAt(const PopupMenu& menu) {
   const QMenu& qmenu = MenuOf(menu);
   if (!qmenu.isVisible()) return std::nullopt;
-  return Point{qmenu.geometry().x(), qmenu.geometry().y()};
+  return Point{qmenu.geometry().x(), qmenu.geometry().y() + qmenu.geometry().height()};
 }
 
 void TypeInMenu(std::string_view keys) {

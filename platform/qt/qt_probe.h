@@ -92,7 +92,8 @@ ShownColours ColoursShown(const Control& control);
 // The texts of the menu's items as Qt shows them (mnemonics as "&"), "" for a
 // separator.
 std::vector<std::string> MenuTexts(const PopupMenu& menu);
-// The menu's top-left corner on the desktop (y down) while it is shown.
+// The menu's bottom-left corner on the desktop (y down: the pixel row below
+// the menu) while it is shown.
 std::optional<Point> MenuShownAt(const PopupMenu& menu);
 // Types the keys into the popup that is open, one after the other.
 void TypeInMenu(std::string_view keys);
