@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
@@ -42,17 +43,28 @@ const KindFamilies& FamiliesOf(FaceKind kind) {
   return sans;
 }
 
+// Whether a family is installed. fontconfig answers each question with a full
+// substitution pass, and the panes ask about the same few families many times
+// while the window is built, so the answers are kept; the installed fonts do
+// not change while the program runs. Window thread only.
+bool FamilyInstalled(const QString& family) {
+  static QHash<QString, bool> answers;
+  auto it = answers.find(family);
+  if (it == answers.end()) it = answers.insert(family, QFontDatabase::hasFamily(family));
+  return it.value();
+}
+
 // The families to try for a request, best first: the face itself when it is
 // installed under that name, then the installed families of its kind, then the
 // kind's fontconfig alias, so that something of the right kind always shows.
 QStringList FamiliesFor(const FontRequest& request) {
   QStringList families;
   const QString face = QString::fromUtf8(request.face);
-  if (!request.knownFace && QFontDatabase::hasFamily(face)) families << face;
+  if (!request.knownFace && FamilyInstalled(face)) families << face;
   const KindFamilies& kind = FamiliesOf(request.kind);
   for (const char* family : kind.families) {
     const QString name = QString::fromLatin1(family);
-    if (QFontDatabase::hasFamily(name) && !families.contains(name)) families << name;
+    if (FamilyInstalled(name) && !families.contains(name)) families << name;
   }
   families << QString::fromLatin1(kind.alias);
   return families;

@@ -57,12 +57,16 @@ void QtPresentation::ShowPresentation() {
 // value of its own shows the same as before.
 void QtPresentation::ShowFontHere() {
   ShowFont(FontFromText(QueryFont()));
-  for (QtPresentation* dependent : dependents_) dependent->ShowFontHere();
+  for (QtPresentation* dependent : dependents_) {
+    if (!dependent->font_) dependent->ShowFontHere();  // one of its own stays as it was
+  }
 }
 
 void QtPresentation::ShowColoursHere() {
   ShowColours(QueryColour(ColourRole::Foreground), QueryColour(ColourRole::Background));
-  for (QtPresentation* dependent : dependents_) dependent->ShowColoursHere();
+  for (QtPresentation* dependent : dependents_) {
+    if (!dependent->colours_[0] || !dependent->colours_[1]) dependent->ShowColoursHere();
+  }
 }
 
 void ShowColoursOn(QWidget& widget, std::optional<Colour> foreground,
