@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QSize>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,7 +25,17 @@ namespace {
 
 using qt::QtDialog;
 
-constexpr const char* IconResource = ":/tabulex/tabulex.svg";
+constexpr int IconSizes[] = {16, 32, 48, 64, 128};
+
+// The window icon from its pictures in the resources, one per size.
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (int size : IconSizes) {
+    const QString file = QStringLiteral(":/tabulex/tabulex-%1.png").arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
 
 class QtWindowSystem final : public WindowSystem {
  public:
@@ -34,9 +45,7 @@ class QtWindowSystem final : public WindowSystem {
     QGuiApplication::setDesktopFileName(QStringLiteral("tabulex"));
     // The program ends with Quit, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QFile::exists(QString::fromLatin1(IconResource))) {
-      QApplication::setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
-    }
+    QApplication::setWindowIcon(ApplicationIcon());
     qt::InstallAccessibleLabels();
   }
 
