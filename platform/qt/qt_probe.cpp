@@ -286,7 +286,7 @@ AccessibleView AccessibleOf(const Control& control) {
 Identity ApplicationIdentity() {
   return {QApplication::applicationName().toStdString(),
           QGuiApplication::desktopFileName().toStdString(),
-          QFile::exists(QStringLiteral(":/tabulex/tabulex.svg"))};
+          !QApplication::windowIcon().availableSizes().isEmpty()};
 }
 
 bool OnWindowThread() { return QThread::currentThread() == qApp->thread(); }

@@ -112,7 +112,7 @@ AccessibleView AccessibleOf(const Control& control);
 struct Identity {
   std::string applicationName;
   std::string desktopFileName;
-  bool iconEmbedded = false;
+  bool iconEmbedded = false;  // the application has a window icon
 };
 Identity ApplicationIdentity();
 
