@@ -13,6 +13,7 @@
 
 #include "engine/mathlib.h"
 #include "settings/ini.h"
+#include "support/little_endian.h"
 #include "support/text.h"
 
 namespace tabulex {
@@ -50,17 +51,6 @@ constexpr uint32_t DoubleBytes = 8;
 constexpr uint32_t RegisterBytes = 2 * DoubleBytes;
 
 std::string RegisterKey(int k) { return std::string(1, static_cast<char>('0' + k)); }
-
-// Values are stored little-endian whatever the machine's byte order.
-uint64_t DecodeLittleEndian(const uint8_t* bytes, uint32_t count) {
-  uint64_t v = 0;
-  for (uint32_t i = 0; i < count; ++i) v |= uint64_t{bytes[i]} << (8 * i);
-  return v;
-}
-
-void EncodeLittleEndian(uint64_t v, uint8_t* bytes, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // A boolean byte: 0 is false, anything else true.
 void QueryBool(IniHandle ini, std::string_view key, bool& field) {

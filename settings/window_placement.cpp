@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "settings/ini.h"
+#include "support/little_endian.h"
 
 namespace tabulex {
 
@@ -21,14 +22,11 @@ IniHandle OpenOrCreate(std::string_view fileName, bool isText) {
 }
 
 int32_t DecodeInt32(const uint8_t* bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{bytes[i]} << (8 * i);
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(static_cast<uint32_t>(DecodeLittleEndian(bytes, 4)));
 }
 
 void EncodeInt32(int32_t value, uint8_t* bytes) {
-  const auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+  EncodeLittleEndian(static_cast<uint32_t>(value), bytes, 4);
 }
 
 }  // namespace

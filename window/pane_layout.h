@@ -14,13 +14,14 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/format.h"
 #include "platform/window_system.h"
 
 namespace tabulex {
 
-// Width of every value field in character cells: complex values need 23.
-constexpr int32_t NarrowValueCells = 10;
-constexpr int32_t WideValueCells = 23;
+// Width of every value field in character cells: the engine's field widths.
+constexpr int32_t NarrowValueCells = ValueWidth;
+constexpr int32_t WideValueCells = ComplexValueWidth;
 
 // What the layout takes from a font.
 struct Cells {

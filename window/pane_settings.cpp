@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/ini.h"
+#include "support/little_endian.h"
 
 namespace tabulex {
 
@@ -22,13 +23,11 @@ using platform::Presentable;
 
 // --- the file -----------------------------------------------------------------
 
-Colour DecodeColour(const uint8_t* b) {
-  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
-}
-
 void QueryColour(IniHandle ini, std::string_view app, std::string_view key, Colour& colour) {
   uint8_t bytes[ColourBytes];
-  if (IniQueryData(ini, app, key, bytes, ColourBytes)) colour = DecodeColour(bytes);
+  if (IniQueryData(ini, app, key, bytes, ColourBytes)) {
+    colour = static_cast<Colour>(DecodeLittleEndian(bytes, ColourBytes));
+  }
 }
 
 void WriteColour(IniHandle ini, std::string_view app, std::string_view key, Colour colour) {
