@@ -163,6 +163,11 @@ ComplexValue ComplexTanh(ComplexValue z) {
   return Round(Divide(numerator, denominator));
 }
 
+ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b) {
+  const double d = b.re * b.re + b.im * b.im;
+  return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
+}
+
 ComplexValue ComplexComplement(ComplexValue z) { return {Complement(z.re), Complement(z.im)}; }
 ComplexValue ComplexRound(ComplexValue z) { return {RoundReal(z.re), RoundReal(z.im)}; }
 ComplexValue ComplexTrunc(ComplexValue z) { return {TruncReal(z.re), TruncReal(z.im)}; }

@@ -67,6 +67,7 @@ ComplexValue ComplexTrunc(ComplexValue z);
 double IntPower(double x, uint32_t n);
 double RealPower(double x, double y);
 ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
+ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b);
 void RectToPolar(double& a, double& b);
 void PolarToRect(double& a, double& b);
 

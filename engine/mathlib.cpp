@@ -133,6 +133,10 @@ ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {
   return mathguard::Guarded([&] { return mathcore::ComplexPower(z, w); });
 }
 
+ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b) {
+  return mathguard::Guarded([&] { return mathcore::ComplexQuotient(a, b); });
+}
+
 void RectToPolar(double& a, double& b) {
   double x = a;
   double y = b;

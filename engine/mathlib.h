@@ -67,6 +67,7 @@ double Complement(double x);       // 4294967295 - ToWord(x)
 double IntPower(double x, uint32_t n);
 double RealPower(double x, double y);  // MathError for x <= 0
 ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
+ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b);  // b != 0
 void RectToPolar(double& a, double& b);  // (x, y) -> (r, theta), theta in [-pi/2, 3pi/2]
 void PolarToRect(double& a, double& b);  // (r, theta) -> (x, y)
 

@@ -214,8 +214,7 @@ ComplexValue CalcEngine::ComplexDivide(ComplexValue a, ComplexValue b) {
     ErrorBeep();
     return {};
   }
-  const double d = b.re * b.re + b.im * b.im;
-  return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
+  return ComplexQuotient(a, b);
 }
 
 }  // namespace tabulex
