@@ -1,0 +1,562 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Accuracy of the function library. Each function runs on a few hundred
+// reproducible points across its domain and on a list of hard cases, and its
+// result is compared with the correctly rounded value (MPFR and MPC at 256
+// bits), beside the C library's double function on the same points. Per
+// function, and per part of a complex result: the largest error in ulps of
+// the exact value, the share of results that are correctly rounded and the
+// share within one ulp, and the points where the library raised a math error
+// for a representable value or gave a value where the exact one overflows.
+//
+// Degree rows: a sine, cosine or tangent in degrees is the function of the
+// argument reduced modulo 360 and converted by the one rounded factor; the
+// exact value is taken at that converted angle, and at multiples of 90° it
+// is 0, 1 or -1 (or a pole). An arc function in degrees is compared with the
+// exact angle in degrees.
+//
+//   bench_accuracy           the table
+//   bench_accuracy --worst   and, under each row, the point of its largest error
+
+#include <mpc.h>
+#include <mpfr.h>
+
+#include <cfloat>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/angles.h"
+#include "engine/key_codes.h"
+#include "engine/math_error.h"
+#include "engine/mathlib.h"
+
+namespace tabulex {
+namespace {
+
+constexpr mpfr_prec_t Precision = 256;
+constexpr int RandomPoints = 400;
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+// SplitMix64: the same points on every run and every machine.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }  // [0, 1)
+  double Uniform(double lo, double hi) { return lo + (hi - lo) * Unit(); }
+  // |x| log-uniform in [lo, hi], lo > 0.
+  double LogUniform(double lo, double hi) {
+    return std::exp2(std::log2(lo) + (std::log2(hi) - std::log2(lo)) * Unit());
+  }
+  double Sign() { return (Next() & 1) != 0 ? -1.0 : 1.0; }
+
+ private:
+  uint64_t state_;
+};
+
+// A 256-bit MPFR number.
+class Big {
+ public:
+  Big() { mpfr_init2(v_, Precision); }
+  explicit Big(double x) : Big() { mpfr_set_d(v_, x, MPFR_RNDN); }
+  ~Big() { mpfr_clear(v_); }
+  Big(const Big&) = delete;
+  Big& operator=(const Big&) = delete;
+  mpfr_ptr get() { return v_; }
+  mpfr_srcptr get() const { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+// The error of got in ulps of the exact value (the ulp of a double of its
+// binade, 2^-1074 at and below the subnormal range).
+double UlpError(double got, mpfr_srcptr exact) {
+  if (std::isnan(got)) return Inf;
+  Big diff;
+  mpfr_sub_d(diff.get(), exact, got, MPFR_RNDN);
+  mpfr_abs(diff.get(), diff.get(), MPFR_RNDN);
+  long ulpExponent = -1074;
+  if (!mpfr_zero_p(exact)) ulpExponent = std::max<long>(mpfr_get_exp(exact) - 1, -1022) - 52;
+  mpfr_mul_2si(diff.get(), diff.get(), -ulpExponent, MPFR_RNDN);
+  return mpfr_get_d(diff.get(), MPFR_RNDU);
+}
+
+std::string Text(double x) {
+  char s[40];
+  std::snprintf(s, sizeof s, "%.17g", x);
+  return s;
+}
+
+// The figures of one row.
+struct Tally {
+  size_t points = 0;
+  size_t correct = 0;
+  size_t withinOne = 0;
+  size_t wrongErrors = 0;  // a math error for a representable value, or none for an overflow
+  double worst = 0;
+  std::string worstAt;
+
+  // got: nullopt for a math error. The exact value overflows when it rounds
+  // to an infinity (or is one: a pole); then only a math error is right.
+  void Add(std::optional<double> got, mpfr_srcptr exact, const std::string& at) {
+    const double rounded = mpfr_get_d(exact, MPFR_RNDN);
+    const bool overflows = std::isinf(rounded);
+    if (overflows || !got) {
+      if (overflows != !got) ++wrongErrors;
+      return;
+    }
+    ++points;
+    const double ulps = UlpError(*got, exact);
+    if (*got == rounded) ++correct;
+    if (ulps <= 1.0) ++withinOne;
+    if (ulps > worst || worstAt.empty()) {
+      worst = ulps;
+      worstAt = at + " -> " + Text(*got) + ", exact " + Text(rounded);
+    }
+  }
+};
+
+// The C library has no math error: an infinity where the exact value
+// overflows agrees with it, any other value is scored.
+std::optional<double> FromLibrary(double x) {
+  if (std::isinf(x)) return std::nullopt;
+  return x;
+}
+
+bool ShowWorst = false;
+
+void PrintHeader(const char* title) {
+  std::printf("\n%s\n", title);
+  std::printf("%-16s %6s  %9s %8s %8s %6s   %9s %8s %8s\n", "", "", "Tabulex", "", "", "",
+              "C library", "", "");
+  std::printf("%-16s %6s  %9s %8s %8s %6s   %9s %8s %8s\n", "function", "points", "max ulp",
+              "correct", "<=1 ulp", "errors", "max ulp", "correct", "<=1 ulp");
+}
+
+double Share(size_t part, size_t whole) {
+  return whole == 0 ? 100.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+void PrintRow(const std::string& name, const Tally& ours, const Tally& c) {
+  std::printf("%-16s %6zu  %9.3g %7.1f%% %7.1f%% %6zu   %9.3g %7.1f%% %7.1f%%\n", name.c_str(),
+              ours.points, ours.worst, Share(ours.correct, ours.points),
+              Share(ours.withinOne, ours.points), ours.wrongErrors, c.worst,
+              Share(c.correct, c.points), Share(c.withinOne, c.points));
+  if (ShowWorst) {
+    std::printf("    worst %s\n", ours.worstAt.c_str());
+    std::printf("    C     %s\n", c.worstAt.c_str());
+  }
+}
+
+// --- real functions -------------------------------------------------------
+
+struct RealRow {
+  std::string name;
+  std::function<std::optional<double>(double, double)> ours;
+  std::function<double(double, double)> library;
+  std::function<void(mpfr_ptr, double, double)> exact;
+  std::vector<std::pair<double, double>> points;
+};
+
+std::optional<double> Function(int code, double x, bool degrees) {
+  try {
+    return ApplyFunction(code, {x, 0.0}, false, degrees, nullptr).re;
+  } catch (const MathError&) {
+    return std::nullopt;
+  }
+}
+
+void RunReal(const RealRow& row) {
+  Tally ours;
+  Tally c;
+  for (const auto& [x, y] : row.points) {
+    Big exact;
+    row.exact(exact.get(), x, y);
+    const std::string at = row.points.empty() || std::isnan(y) ? Text(x) : Text(x) + ", " + Text(y);
+    ours.Add(row.ours(x, y), exact.get(), at);
+    c.Add(FromLibrary(row.library(x, y)), exact.get(), at);
+  }
+  PrintRow(row.name, ours, c);
+}
+
+using Points = std::vector<std::pair<double, double>>;
+constexpr double None = std::numeric_limits<double>::quiet_NaN();  // no second argument
+
+Points Single(std::initializer_list<double> hard, const std::function<double(Random&)>& draw,
+              uint64_t seed) {
+  Points p;
+  for (const double x : hard) p.emplace_back(x, None);
+  Random r(seed);
+  for (int i = 0; i < RandomPoints; ++i) p.emplace_back(draw(r), None);
+  return p;
+}
+
+// sin, cos or tan of x degrees: the exact function at the engine's converted
+// angle, exact at multiples of 90°.
+void DegreeFunction(int code, mpfr_ptr out, double x) {
+  const double r = std::fmod(x, 360.0);
+  if (std::fmod(r, 90.0) == 0) {
+    const int quarter = static_cast<int>(std::lround(r / 90.0) + 4) % 4;
+    const double sine[] = {0, 1, 0, -1};
+    const double s = sine[quarter];
+    const double c = sine[(quarter + 1) % 4];
+    const double v = code == FunctionSin ? s : code == FunctionCos ? c : c == 0 ? Inf : s / c;
+    mpfr_set_d(out, v, MPFR_RNDN);
+    return;
+  }
+  Big angle(DegreesToRadians(r));
+  if (code == FunctionSin) mpfr_sin(out, angle.get(), MPFR_RNDN);
+  if (code == FunctionCos) mpfr_cos(out, angle.get(), MPFR_RNDN);
+  if (code == FunctionTan) mpfr_tan(out, angle.get(), MPFR_RNDN);
+}
+
+double LibraryDegrees(double (*f)(double), double x) {
+  return f(DegreesToRadians(std::fmod(x, 360.0)));
+}
+
+// asin, acos or atan in degrees: the exact angle times 180/pi.
+void ArcDegrees(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), mpfr_ptr out, double x) {
+  Big pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  f(out, Big(x).get(), MPFR_RNDN);
+  mpfr_mul_ui(out, out, 180, MPFR_RNDN);
+  mpfr_div(out, out, pi.get(), MPFR_RNDN);
+}
+
+void RealFunctions() {
+  using Mpfr1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+  auto one = [](int code, bool degrees) {
+    return [code, degrees](double x, double) { return Function(code, x, degrees); };
+  };
+  auto lib = [](double (*f)(double)) { return [f](double x, double) { return f(x); }; };
+  auto ref = [](Mpfr1 f) {
+    return [f](mpfr_ptr out, double x, double) { f(out, Big(x).get(), MPFR_RNDN); };
+  };
+  auto wide = [](Random& r) { return r.LogUniform(0x1p-1074, DBL_MAX); };
+  auto angle = [](Random& r) {
+    return r.Unit() < 0.5 ? r.Uniform(-10, 10) : r.Sign() * r.LogUniform(1e-20, 1e22);
+  };
+  auto hyperbolic = [](Random& r) {
+    return r.Unit() < 0.5 ? r.Uniform(-710, 710) : r.Sign() * r.LogUniform(1e-300, 1);
+  };
+  auto degreesDraw = [](Random& r) {
+    const double u = r.Unit();
+    if (u < 0.4) return r.Uniform(-720, 720);
+    if (u < 0.6) return std::round(r.Uniform(-1e6, 1e6));  // whole degrees
+    return r.Sign() * r.LogUniform(1e-10, 1e22);
+  };
+  auto unitDraw = [](Random& r) {
+    return r.Unit() < 0.7 ? r.Uniform(-1, 1) : r.Sign() * r.LogUniform(1e-300, 1);
+  };
+  const double below4 = std::nextafter(4.0, 0.0);
+  const double belowOne = std::nextafter(1.0, 0.0);
+  const std::vector<RealRow> rows = {
+      {"sqrt", one(FunctionSqrt, false), lib(std::sqrt), ref(mpfr_sqrt),
+       Single({belowOne, below4, DBL_MAX, 2, 0x1p-1074, 1e-310, 3}, wide, 1)},
+      {"exp", one(FunctionExp, false), lib(std::exp), ref(mpfr_exp),
+       Single(
+           {1, -1, 1e-20, 709.78, -745, 0.5, 100, -100},
+           [](Random& r) {
+             return r.Unit() < 0.7 ? r.Uniform(-745, 709.78) : r.Sign() * r.LogUniform(1e-20, 1);
+           },
+           2)},
+      {"ln", one(FunctionLn, false), lib(std::log), ref(mpfr_log),
+       Single(
+           {belowOne, 1.0000000000000002, 2, 10, DBL_MAX, 0x1p-1074},
+           [](Random& r) {
+             return r.Unit() < 0.7 ? r.LogUniform(0x1p-1074, DBL_MAX)
+                                   : 1 + r.Sign() * r.LogUniform(1e-16, 0.5);
+           },
+           3)},
+      {"log10", one(FunctionLog10, false), lib(std::log10), ref(mpfr_log10),
+       Single({10, 1000, 1e22, 1e-300, 2, belowOne}, wide, 4)},
+      {"sin", one(FunctionSin, false), lib(std::sin), ref(mpfr_sin),
+       Single({Pi, Pi / 2, 1e22, 0x1p63, 0x1p1023, 355, 1e-20}, angle, 5)},
+      {"cos", one(FunctionCos, false), lib(std::cos), ref(mpfr_cos),
+       Single({Pi, Pi / 2, 1e22, 0x1p63, 0x1p1023, 355, 1e-20}, angle, 6)},
+      {"tan", one(FunctionTan, false), lib(std::tan), ref(mpfr_tan),
+       Single({Pi, Pi / 2, 1e22, 0x1p63, 0x1p1023, 355, 1e-20}, angle, 7)},
+      {"asin", one(FunctionAsin, false), lib(std::asin), ref(mpfr_asin),
+       Single({1, -1, 0.5, belowOne, 1e-20}, unitDraw, 8)},
+      {"acos", one(FunctionAcos, false), lib(std::acos), ref(mpfr_acos),
+       Single({1, -1, 0.5, belowOne, -belowOne, 1e-20}, unitDraw, 9)},
+      {"atan", one(FunctionAtan, false), lib(std::atan), ref(mpfr_atan),
+       Single({1, -1, 1e300, 1e-20, 0x1p-1074}, wide, 10)},
+      {"sinh", one(FunctionSinh, false), lib(std::sinh), ref(mpfr_sinh),
+       Single({1e-20, 1e-10, 1e-5, 0.5, 710, -710, 711, 0x1p-1074}, hyperbolic, 11)},
+      {"cosh", one(FunctionCosh, false), lib(std::cosh), ref(mpfr_cosh),
+       Single({1e-20, 1e-10, 1e-5, 0.5, 710, -710, 711}, hyperbolic, 12)},
+      {"tanh", one(FunctionTanh, false), lib(std::tanh), ref(mpfr_tanh),
+       Single(
+           {1e-20, 1e-17, 1e-10, 1e-5, 0.5, 20, 700},
+           [](Random& r) {
+             return r.Unit() < 0.5 ? r.Uniform(-25, 25) : r.Sign() * r.LogUniform(1e-300, 1);
+           },
+           13)},
+      {"sin degrees", one(FunctionSin, true),
+       [](double x, double) { return LibraryDegrees(std::sin, x); },
+       [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionSin, out, x); },
+       Single({30, 90, 180, 270, 360, -90, 1e15, 1e22, 45}, degreesDraw, 14)},
+      {"cos degrees", one(FunctionCos, true),
+       [](double x, double) { return LibraryDegrees(std::cos, x); },
+       [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionCos, out, x); },
+       Single({60, 90, 180, 270, 360, -90, 1e15, 1e22, 45}, degreesDraw, 15)},
+      {"tan degrees", one(FunctionTan, true),
+       [](double x, double) { return LibraryDegrees(std::tan, x); },
+       [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionTan, out, x); },
+       Single({45, 90, 180, 270, 360, -90, 1e15, 1e22, 135}, degreesDraw, 16)},
+      {"asin degrees", one(FunctionAsin, true),
+       [](double x, double) { return RadiansToDegrees(std::asin(x)); },
+       [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_asin, out, x); },
+       Single({0.5, 1, -1}, unitDraw, 17)},
+      {"acos degrees", one(FunctionAcos, true),
+       [](double x, double) { return RadiansToDegrees(std::acos(x)); },
+       [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_acos, out, x); },
+       Single({0.5, 0, -1}, unitDraw, 18)},
+      {"atan degrees", one(FunctionAtan, true),
+       [](double x, double) { return RadiansToDegrees(std::atan(x)); },
+       [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_atan, out, x); },
+       Single({1, -1, 1e300}, wide, 19)},
+  };
+  PrintHeader("Real functions");
+  for (const RealRow& row : rows) RunReal(row);
+
+  // x^y on bases across the range and exponents that keep the power finite,
+  // with integer exponents among them.
+  RealRow power{"x^y",
+                [](double x, double y) -> std::optional<double> {
+                  try {
+                    return RealPower(x, y);
+                  } catch (const MathError&) {
+                    return std::nullopt;
+                  }
+                },
+                [](double x, double y) { return std::pow(x, y); },
+                [](mpfr_ptr out, double x, double y) {
+                  mpfr_pow(out, Big(x).get(), Big(y).get(), MPFR_RNDN);
+                },
+                {{2, 0.5},
+                 {2, 10},
+                 {10, -3},
+                 {10, 308},
+                 {10, 309},
+                 {1.0000000000000002, 1e15},
+                 {0.5, 1074},
+                 {3, 40},
+                 {belowOne, -1e17}}};
+  Random r(20);
+  for (int i = 0; i < RandomPoints; ++i) {
+    const double x = r.Unit() < 0.7 ? r.LogUniform(1e-300, 1e300) : r.Uniform(0.5, 2);
+    const double limit = 700 / std::max(std::fabs(std::log(x)), 1e-300);
+    double y = r.Sign() * r.LogUniform(1e-3, std::min(limit, 1e18));
+    if (r.Unit() < 0.2) y = std::trunc(y);
+    power.points.emplace_back(x, y);
+  }
+  RunReal(power);
+}
+
+// --- complex functions ----------------------------------------------------
+
+struct ComplexPoint {
+  ComplexValue z;
+  ComplexValue w;  // the exponent or the divisor; unused otherwise
+};
+
+struct ComplexRow {
+  std::string name;
+  std::function<std::optional<ComplexValue>(ComplexValue, ComplexValue)> ours;
+  std::function<std::complex<double>(std::complex<double>, std::complex<double>)> library;
+  std::function<void(mpc_ptr, ComplexValue, ComplexValue)> exact;
+  std::vector<ComplexPoint> points;
+  bool binary = false;
+};
+
+std::string Text(ComplexValue z) { return "(" + Text(z.re) + ", " + Text(z.im) + ")"; }
+
+void RunComplex(const ComplexRow& row) {
+  Tally oursRe, oursIm, cRe, cIm;
+  mpc_t exact;
+  mpc_init2(exact, Precision);
+  for (const ComplexPoint& p : row.points) {
+    row.exact(exact, p.z, p.w);
+    const std::string at = row.binary ? Text(p.z) + ", " + Text(p.w) : Text(p.z);
+    const std::optional<ComplexValue> ours = row.ours(p.z, p.w);
+    const std::complex<double> c = row.library({p.z.re, p.z.im}, {p.w.re, p.w.im});
+    // A math error is right when either exact part overflows; then neither
+    // part is scored.
+    const bool overflows = std::isinf(mpfr_get_d(mpc_realref(exact), MPFR_RNDN)) ||
+                           std::isinf(mpfr_get_d(mpc_imagref(exact), MPFR_RNDN));
+    if (overflows || !ours) {
+      if (overflows != !ours) ++oursRe.wrongErrors;
+      continue;
+    }
+    oursRe.Add(ours->re, mpc_realref(exact), at);
+    oursIm.Add(ours->im, mpc_imagref(exact), at);
+    cRe.Add(FromLibrary(c.real()), mpc_realref(exact), at);
+    cIm.Add(FromLibrary(c.imag()), mpc_imagref(exact), at);
+  }
+  mpc_clear(exact);
+  PrintRow(row.name + " re", oursRe, cRe);
+  PrintRow(row.name + " im", oursIm, cIm);
+}
+
+std::optional<ComplexValue> ComplexFunction(int code, ComplexValue z) {
+  try {
+    return ApplyFunction(code, z, true, false, nullptr);
+  } catch (const MathError&) {
+    return std::nullopt;
+  }
+}
+
+void SetExact(mpc_ptr out, ComplexValue z) { mpc_set_d_d(out, z.re, z.im, MPC_RNDNN); }
+
+ComplexValue Draw(Random& r, double lo, double hi) {
+  return {r.Sign() * r.LogUniform(lo, hi), r.Sign() * r.LogUniform(lo, hi)};
+}
+
+void ComplexFunctions() {
+  using Mpc1 = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
+  auto one = [](int code) {
+    return [code](ComplexValue z, ComplexValue) { return ComplexFunction(code, z); };
+  };
+  auto ref = [](Mpc1 f) {
+    return [f](mpc_ptr out, ComplexValue z, ComplexValue) {
+      SetExact(out, z);
+      f(out, out, MPC_RNDNN);
+    };
+  };
+  auto points = [](std::vector<ComplexValue> hard, const std::function<ComplexValue(Random&)>& draw,
+                   uint64_t seed) {
+    std::vector<ComplexPoint> p;
+    for (const ComplexValue z : hard) p.push_back({z, {}});
+    Random r(seed);
+    for (int i = 0; i < RandomPoints; ++i) p.push_back({draw(r), {}});
+    return p;
+  };
+  std::vector<ComplexRow> rows = {
+      {"csqrt", one(FunctionSqrt),
+       [](std::complex<double> z, std::complex<double>) { return std::sqrt(z); }, ref(mpc_sqrt),
+       points(
+           {{-3.149e28, 5.105e-23}, {-4, 0}, {3, 4}, {-1, 1e-20}, {1e-300, 1e300}, {-1e300, 1}},
+           [](Random& r) { return Draw(r, 1e-300, 1e300); }, 31)},
+      {"cexp", one(FunctionExp),
+       [](std::complex<double> z, std::complex<double>) { return std::exp(z); }, ref(mpc_exp),
+       points(
+           {{0, Pi}, {1, 1}, {1e-20, 1e-20}, {700, 1}, {-700, 3}},
+           [](Random& r) {
+             return ComplexValue{r.Uniform(-700, 700), r.Unit() < 0.8
+                                                           ? r.Uniform(-10, 10)
+                                                           : r.Sign() * r.LogUniform(1e-20, 1e6)};
+           },
+           32)},
+      {"cln", one(FunctionLn),
+       [](std::complex<double> z, std::complex<double>) { return std::log(z); }, ref(mpc_log),
+       points(
+           {{0.6, 0.8}, {-1, 1e-20}, {1, 1e-20}, {0.8, -0.6}, {-1, 0}, {1e300, 1e-300}},
+           [](Random& r) {
+             if (r.Unit() < 0.5) return Draw(r, 1e-300, 1e300);
+             const double t = r.Uniform(-Pi, Pi);  // near the unit circle
+             const double m = 1 + r.Sign() * r.LogUniform(1e-17, 1e-3);
+             return ComplexValue{m * std::cos(t), m * std::sin(t)};
+           },
+           33)},
+      {"csin", one(FunctionSin),
+       [](std::complex<double> z, std::complex<double>) { return std::sin(z); }, ref(mpc_sin),
+       points(
+           {{1e-20, 1e-20}, {1, 1e-10}, {0, 1}, {3, 20}, {-2, -30}, {1e-5, 5}},
+           [](Random& r) {
+             const double a =
+                 r.Unit() < 0.7 ? r.Uniform(-10, 10) : r.Sign() * r.LogUniform(1e-20, 1);
+             const double b =
+                 r.Unit() < 0.7 ? r.Uniform(-40, 40) : r.Sign() * r.LogUniform(1e-20, 1);
+             return ComplexValue{a, b};
+           },
+           34)},
+  };
+
+  // z^w with a real exponent.
+  ComplexRow power{"cpow",
+                   [](ComplexValue z, ComplexValue w) -> std::optional<ComplexValue> {
+                     try {
+                       return ComplexPower(z, w);
+                     } catch (const MathError&) {
+                       return std::nullopt;
+                     }
+                   },
+                   [](std::complex<double> z, std::complex<double> w) { return std::pow(z, w); },
+                   [](mpc_ptr out, ComplexValue z, ComplexValue w) {
+                     SetExact(out, z);
+                     mpc_pow_d(out, out, w.re, MPC_RNDNN);
+                   },
+                   {{{-4, 0}, {0.5, 0}}, {{0, 1}, {2, 0}}, {{3, 4}, {0.5, 0}}, {{1, 1}, {100, 0}}},
+                   true};
+  Random rp(35);
+  for (int i = 0; i < RandomPoints; ++i) {
+    const ComplexValue z = rp.Unit() < 0.5 ? Draw(rp, 1e-3, 1e3) : Draw(rp, 0.5, 2);
+    const double m = std::log(std::hypot(z.re, z.im));
+    const double limit = 700 / std::max(std::fabs(m), 1e-300);
+    power.points.push_back({z, {rp.Sign() * rp.LogUniform(1e-3, std::min(limit, 1e6)), 0}});
+  }
+  rows.push_back(power);
+
+  ComplexRow division{"division",
+                      [](ComplexValue a, ComplexValue b) -> std::optional<ComplexValue> {
+                        try {
+                          return ComplexQuotient(a, b);
+                        } catch (const MathError&) {
+                          return std::nullopt;
+                        }
+                      },
+                      [](std::complex<double> a, std::complex<double> b) { return a / b; },
+                      [](mpc_ptr out, ComplexValue a, ComplexValue b) {
+                        mpc_t divisor;
+                        mpc_init2(divisor, Precision);
+                        SetExact(divisor, b);
+                        SetExact(out, a);
+                        mpc_div(out, out, divisor, MPC_RNDNN);
+                        mpc_clear(divisor);
+                      },
+                      {{{1, 0}, {3e-162, 0}},
+                       {{1, 1}, {1e200, 1e200}},
+                       {{1, 2}, {3, 4}},
+                       {{1e300, 1e300}, {1e-300, 1e-300}},
+                       {{0.1, 0.7}, {0.1000000001, 0.7}},
+                       {{1e-310, 3e-310}, {2e-310, 1e-311}},
+                       {{1, 0}, {1e-200, 1e-200}}},
+                      true};
+  Random rd(36);
+  for (int i = 0; i < RandomPoints; ++i) {
+    const double range = rd.Unit() < 0.5 ? 1e300 : 1e3;
+    division.points.push_back({Draw(rd, 1 / range, range), Draw(rd, 1 / range, range)});
+  }
+  rows.push_back(division);
+
+  PrintHeader("Complex functions, each part in ulps of its exact value");
+  for (const ComplexRow& row : rows) RunComplex(row);
+}
+
+}  // namespace
+}  // namespace tabulex
+
+int main(int argc, char** argv) {
+  tabulex::ShowWorst = argc > 1 && std::strcmp(argv[1], "--worst") == 0;
+  std::printf("Accuracy against correctly rounded values (MPFR %s, MPC %s, %d bits)\n",
+              mpfr_get_version(), mpc_get_version(), static_cast<int>(tabulex::Precision));
+  std::printf("errors: math errors for representable values plus values given for overflows\n");
+  tabulex::RealFunctions();
+  tabulex::ComplexFunctions();
+  return 0;
+}
