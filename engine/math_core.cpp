@@ -11,24 +11,14 @@ namespace tabulex::mathcore {
 
 namespace {
 
-// Beyond these powers of two every double result over- or underflows, and the
-// exponent still fits an int.
-constexpr Extended ScaleLimit = 40000.0L;
-
 Extended Log(Extended x) { return std::log2(x) * Ln2; }
 
 }  // namespace
 
-Extended ExpExtended(Extended x) {
-  const Extended t = x * Log2E;
-  const Extended fraction = std::fmod(t, 1.0L);  // |fraction| < 1; NaN and invalid for infinities
-  const Extended whole = t - fraction;
-  const Extended power = std::exp2(fraction);
-  if (std::isnan(whole)) return whole;
-  if (whole > ScaleLimit) return std::scalbn(power, static_cast<int>(ScaleLimit));
-  if (whole < -ScaleLimit) return std::scalbn(power, -static_cast<int>(ScaleLimit));
-  return std::scalbn(power, static_cast<int>(whole));
-}
+// The C library's extended exponential reduces its argument with more than 64
+// bits: a product x log2 e rounded to 64 bits would carry the error of its
+// integer part into the fraction and cost the last bit of large results.
+Extended ExpExtended(Extended x) { return std::exp(x); }
 
 Extended Arg(Extended x, Extended y) {
   if (x > 0) return std::atan(y / x);
@@ -40,11 +30,12 @@ Extended Arg(Extended x, Extended y) {
 
 double Negate(double x) { return -x; }
 
+// The processor's double square root is correctly rounded; an extended root
+// rounded to double would round twice.
 double Sqrt(double x) {
   if (x < 0) throw MathError{};
   if (x == 0) return 0.0;
-  const Extended s = std::sqrt(static_cast<Extended>(x));
-  return static_cast<double>((x / s + s) * 0.5L);  // one Newton step
+  return std::sqrt(x);
 }
 
 double Exp(double x) { return static_cast<double>(ExpExtended(x)); }
@@ -80,7 +71,10 @@ double Atan(double x) { return static_cast<double>(std::atan2(static_cast<Extend
 
 double Sinh(double x) { return static_cast<double>((ExpExtended(x) - ExpExtended(-x)) * 0.5L); }
 
-double Cosh(double x) { return static_cast<double>((ExpExtended(x) + ExpExtended(-x)) * 0.5L); }
+double Cosh(double x) {
+  const Extended e = ExpExtended(std::fabs(static_cast<Extended>(x)));
+  return static_cast<double>((e + 1 / e) * 0.5L);
+}
 
 // Both exponentials are rounded to double first: beyond about 709.78 that
 // rounding overflows, so tanh of a large argument is a math error, not 1.
@@ -107,9 +101,11 @@ double IntPower(double x, uint32_t n) {
   }
 }
 
+// The C library's extended power keeps y ln x to more than 64 bits, which
+// e^(y ln x) from a rounded logarithm cannot: its error grows with y ln x.
 double RealPower(double x, double y) {
   if (!(x > 0)) throw MathError{};  // negative or zero base
-  return static_cast<double>(ExpExtended(y * Log(x)));
+  return static_cast<double>(std::pow(static_cast<Extended>(x), static_cast<Extended>(y)));
 }
 
 ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {

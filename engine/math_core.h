@@ -18,9 +18,8 @@ using Extended = long double;
 constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
 constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
 constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
-constexpr Extended Log2E = 1.44269504088896340735992468100189214L;
 
-// e^x as 2^(x log2 e), the power of two split into an integer and a fraction.
+// e^x in extended precision (within about one unit of its last place).
 Extended ExpExtended(Extended x);
 // arg z in (-pi, pi]; MathError for z = 0.
 Extended Arg(Extended x, Extended y);

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Results of the function library in ulps against the correctly rounded
+// values (computed once with MPFR at 256 bits and written into the tables):
+// arguments where a formula cancelled, overflowed or rounded twice, exact
+// cases, and the results and math errors that must stay as they are.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/angles.h"
+#include "engine/key_codes.h"
+#include "engine/math_error.h"
+#include "engine/mathlib.h"
+
+namespace tabulex {
+namespace {
+
+const std::nullopt_t Error = std::nullopt;
+constexpr double Deg = 1;  // marks a row in degrees
+constexpr double Rad = 0;
+
+// The number of doubles from a to b: 0 when they are equal (either zero).
+uint64_t UlpDistance(double a, double b) {
+  auto ordered = [](double x) {
+    const int64_t bits = std::bit_cast<int64_t>(x);
+    return bits < 0 ? -(bits & INT64_MAX) : bits;
+  };
+  const int64_t p = ordered(a);
+  const int64_t q = ordered(b);
+  return p >= q ? static_cast<uint64_t>(p) - static_cast<uint64_t>(q)
+                : static_cast<uint64_t>(q) - static_cast<uint64_t>(p);
+}
+
+void ExpectWithin(double expected, double actual, uint64_t ulps, const char* part) {
+  EXPECT_LE(UlpDistance(expected, actual), ulps)
+      << part << ": expected " << std::hexfloat << expected << ", got " << actual;
+}
+
+std::optional<ComplexValue> Apply(int code, ComplexValue z, bool complexField, bool degrees) {
+  try {
+    return ApplyFunction(code, z, complexField, degrees, nullptr);
+  } catch (const MathError&) {
+    return std::nullopt;
+  }
+}
+
+// --- real field -----------------------------------------------------------
+
+struct RealCase {
+  const char* name;
+  FunctionCode code;
+  double x;
+  double degrees;
+  std::optional<double> expected;  // correctly rounded; nullopt: a math error
+  uint64_t ulps;                   // allowed distance from it
+};
+
+const RealCase RealCases[] = {
+    // Rounded twice: the extended root, the exponential through log2, the
+    // power through a rounded logarithm.
+    {"sqrt_below_1", FunctionSqrt, 0.99999999999999989, Rad, 0.99999999999999989, 0},
+    {"sqrt_below_4", FunctionSqrt, 3.9999999999999996, Rad, 1.9999999999999998, 0},
+    {"sqrt_of_the_largest_double", FunctionSqrt, DBL_MAX, Rad, 1.3407807929942596e+154, 0},
+    {"exp_of_519_6", FunctionExp, 519.63991246765499, Rad, 4.7505791835618223e+225, 0},
+    {"cosh_of_432_5", FunctionCosh, 432.49706531703009, Rad, 3.3889012255054485e+187, 0},
+    // Results and errors that stay.
+    {"ln_of_0_is_the_most_negative_double", FunctionLn, 0.0, Rad, -DBL_MAX, 0},
+    {"sinh_of_710", FunctionSinh, 710, Rad, 1.1169973830808555e+308, 0},
+    {"sinh_of_minus_710", FunctionSinh, -710, Rad, -1.1169973830808555e+308, 0},
+    {"sinh_of_711_overflows", FunctionSinh, 711, Rad, Error, 0},
+    {"cosh_of_710", FunctionCosh, 710, Rad, 1.1169973830808555e+308, 0},
+    {"tanh_of_709_78", FunctionTanh, 709.78, Rad, 1.0, 0},
+    {"tanh_where_e_to_x_is_the_largest", FunctionTanh, 709.782712893384, Rad, 1.0, 0},
+    {"tanh_where_e_to_x_overflows", FunctionTanh, 709.7827128933841, Rad, Error, 0},
+    {"tanh_of_minus_800", FunctionTanh, -800, Rad, Error, 0},
+    {"sin_of_30_degrees", FunctionSin, 30, Deg, 0.49999999999999994, 0},
+};
+
+class RealAccuracyTest : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(RealAccuracyTest, IsCorrectlyRoundedOrAnError) {
+  const RealCase& c = GetParam();
+  const auto result = Apply(c.code, {c.x, 0.0}, false, c.degrees == Deg);
+  ASSERT_EQ(c.expected.has_value(), result.has_value());
+  if (result) ExpectWithin(*c.expected, result->re, c.ulps, "value");
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, RealAccuracyTest, ::testing::ValuesIn(RealCases),
+                         [](const ::testing::TestParamInfo<RealCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RealPowerAccuracyTest, IsCorrectlyRoundedWhereTheLogarithmRoundTripWasNot) {
+  ExpectWithin(2.7819892457637767e+162, RealPower(2.7270813471200802e-231, -0.70455119939708366), 0,
+               "power");
+  ExpectWithin(0.001, RealPower(10, -3), 0, "power");
+}
+
+}  // namespace
+}  // namespace tabulex
