@@ -29,13 +29,28 @@ Ext Divide(Ext a, Ext b) {
   return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
 }
 
-// The hyperbolic cosine and sine of b from e^b (rounded to double) and its reciprocal.
 struct Hyperbolic {
   Extended cosh;
   Extended sinh;
 };
 
+// From t = e^|b| - 1: sinh |b| = (t + t / (t + 1)) / 2 has no difference of
+// nearly equal exponentials, so a small b keeps every digit. No overflow for
+// |b| <= ExpLimit.
+Hyperbolic AccurateHyperbolic(double b) {
+  const Extended t = std::expm1(std::fabs(static_cast<Extended>(b)));
+  const Extended e = t + 1;
+  const Extended sinh = (t + t / e) / 2;
+  return {(e + 1 / e) / 2, b < 0 ? -sinh : sinh};
+}
+
+// The hyperbolic cosine and sine of the imaginary part of a circular
+// function's argument. Beyond ExpLimit on either side they come from e^b
+// rounded to double and its reciprocal: e^b overflows above ExpLimit, and
+// below about -745.13 it is 0 and its reciprocal divides by zero, so that
+// those arguments are math errors.
 Hyperbolic HyperbolicOf(double b) {
+  if (std::fabs(b) <= ExpLimit) return AccurateHyperbolic(b);
   const Extended plus = Exp(b);
   const Extended minus = 1.0L / plus;
   return {(plus + minus) / 2, (plus - minus) / 2};
@@ -55,6 +70,27 @@ Ext RootOfOneMinusSquare(Extended x, Extended y) {
 ComplexValue MinusILn(Ext u) {
   const Extended angle = Arg(u.re, u.im);
   return Round({angle, -Log(Modulus(u.re, u.im))});
+}
+
+// sin z = sin a cosh b + i cos a sinh b, with the cosine and sine of a given.
+ComplexValue SinOf(Circular a, double b) {
+  const Hyperbolic h = HyperbolicOf(b);
+  return Round({a.sin * h.cosh, a.cos * h.sinh});
+}
+
+ComplexValue CosOf(Circular a, double b) {
+  const Hyperbolic h = HyperbolicOf(b);
+  return Round({a.cos * h.cosh, -a.sin * h.sinh});
+}
+
+// tan z = (sin 2a + i sinh 2b) / (cos 2a + cosh 2b), written with the parts
+// of a and b; the denominator is a sum of squares.
+ComplexValue TanOf(Circular a, double b) {
+  const Hyperbolic h = HyperbolicOf(b);
+  const Extended p = 2 * a.cos * h.cosh;
+  const Extended q = 2 * a.sin * h.sinh;
+  const Extended d = p * p + q * q;
+  return Round({4 * a.sin * a.cos / d, 4 * h.sinh * h.cosh / d});
 }
 
 }  // namespace
@@ -88,32 +124,12 @@ ComplexValue ComplexLog10(ComplexValue z) {
   return Round({Log(Modulus(z.re, z.im)) / Ln10, angle / Ln10});
 }
 
-ComplexValue ComplexSin(ComplexValue z) {
-  const Hyperbolic h = HyperbolicOf(z.im);
-  const Extended a = z.re;
-  return Round({std::sin(a) * h.cosh, std::cos(a) * h.sinh});
-}
+ComplexValue ComplexSin(ComplexValue z) { return SinOf(CircularOf(z.re), z.im); }
+ComplexValue ComplexCos(ComplexValue z) { return CosOf(CircularOf(z.re), z.im); }
 
-ComplexValue ComplexCos(ComplexValue z) {
-  const Hyperbolic h = HyperbolicOf(z.im);
-  const Extended a = z.re;
-  return Round({std::cos(a) * h.cosh, -std::sin(a) * h.sinh});
-}
-
-// (sin 2a + i sinh 2b) / (cos 2a + cosh 2b), written with the parts of a and b.
 ComplexValue ComplexTan(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {0.0, 0.0};
-  const Extended plus = Exp(z.im);
-  const Extended minus = 1.0L / plus;
-  const Extended cosh = (plus + minus) / 2;
-  const Extended sinh = (plus - minus) / 2;
-  const Extended a = z.re;
-  const Extended s = std::sin(a);
-  const Extended c = std::cos(a);
-  const Extended p = 2 * c * cosh;
-  const Extended q = 2 * s * sinh;
-  const Extended d = p * p + q * q;
-  return Round({4 * s * c / d, (plus - minus) * (plus + minus) / d});
+  return TanOf(CircularOf(z.re), z.im);
 }
 
 // asin z = -i ln(iz + sqrt(1 - z^2)).
@@ -139,7 +155,17 @@ ComplexValue ComplexAtan(ComplexValue z) {
   return Round({angle / 2, -Log(Modulus(u.re, u.im)) / 2});
 }
 
+// Within ExpLimit, from the accurate hyperbolic functions of the real part x:
+// sinh z = sinh x cos y + i cosh x sin y, cosh z = cosh x cos y + i sinh x sin y,
+// tanh z = (sinh x cosh x + i sin y cos y) / (cos^2 y + sinh^2 x), whose
+// denominator has no cancellation. Beyond it from e^z and e^-z, one of which
+// overflows (a math error).
 ComplexValue ComplexSinh(ComplexValue z) {
+  if (std::fabs(z.re) <= ExpLimit) {
+    const Hyperbolic h = AccurateHyperbolic(z.re);
+    const Circular c = CircularOf(z.im);
+    return Round({h.sinh * c.cos, h.cosh * c.sin});
+  }
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   return Round({(static_cast<Extended>(plus.re) - minus.re) * 0.5L,
@@ -147,6 +173,11 @@ ComplexValue ComplexSinh(ComplexValue z) {
 }
 
 ComplexValue ComplexCosh(ComplexValue z) {
+  if (std::fabs(z.re) <= ExpLimit) {
+    const Hyperbolic h = AccurateHyperbolic(z.re);
+    const Circular c = CircularOf(z.im);
+    return Round({h.cosh * c.cos, h.sinh * c.sin});
+  }
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   return Round({(static_cast<Extended>(plus.re) + minus.re) * 0.5L,
@@ -154,6 +185,12 @@ ComplexValue ComplexCosh(ComplexValue z) {
 }
 
 ComplexValue ComplexTanh(ComplexValue z) {
+  if (std::fabs(z.re) <= ExpLimit) {
+    const Hyperbolic h = AccurateHyperbolic(z.re);
+    const Circular c = CircularOf(z.im);
+    const Extended d = c.cos * c.cos + h.sinh * h.sinh;
+    return Round({h.sinh * h.cosh / d, c.sin * c.cos / d});
+  }
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   const Ext numerator{static_cast<Extended>(plus.re) - minus.re,

@@ -13,6 +13,10 @@ namespace {
 
 Extended Log(Extended x) { return std::log2(x) * Ln2; }
 
+// Below this |x|, tanh x is computed from e^2|x| - 1; from here on it is 1 to
+// double precision.
+constexpr double TanhUnity = 20.0;
+
 }  // namespace
 
 // The C library's extended exponential reduces its argument with more than 64
@@ -27,6 +31,8 @@ Extended Arg(Extended x, Extended y) {
   if (y < 0) return -PiExtended / 2;
   throw MathError{};  // the argument of zero
 }
+
+Circular CircularOf(Extended radians) { return {std::cos(radians), std::sin(radians)}; }
 
 double Negate(double x) { return -x; }
 
@@ -69,16 +75,30 @@ double Acos(double x) {
 
 double Atan(double x) { return static_cast<double>(std::atan2(static_cast<Extended>(x), 1.0L)); }
 
-double Sinh(double x) { return static_cast<double>((ExpExtended(x) - ExpExtended(-x)) * 0.5L); }
+// From t = e^|x| - 1: sinh |x| = (t + t / (t + 1)) / 2 has no difference of
+// nearly equal exponentials, so a small x keeps every digit. Beyond about
+// 710.48 the result overflows in the rounding to double.
+double Sinh(double x) {
+  const Extended t = std::expm1(std::fabs(static_cast<Extended>(x)));
+  const Extended s = (t + t / (t + 1)) * 0.5L;
+  return static_cast<double>(x < 0 ? -s : s);
+}
 
 double Cosh(double x) {
   const Extended e = ExpExtended(std::fabs(static_cast<Extended>(x)));
   return static_cast<double>((e + 1 / e) * 0.5L);
 }
 
-// Both exponentials are rounded to double first: beyond about 709.78 that
-// rounding overflows, so tanh of a large argument is a math error, not 1.
+// Small arguments: tanh |x| = t / (t + 2) with t = e^2|x| - 1. From
+// TanhUnity on, both exponentials are rounded to double first: the quotient
+// is 1, and beyond about 709.78 that rounding overflows, so tanh of a large
+// argument is a math error, not 1.
 double Tanh(double x) {
+  if (std::fabs(x) < TanhUnity) {
+    const Extended t = std::expm1(2 * std::fabs(static_cast<Extended>(x)));
+    const Extended r = t / (t + 2);
+    return static_cast<double>(x < 0 ? -r : r);
+  }
   const Extended plus = Exp(x);
   const Extended minus = Exp(-x);
   return static_cast<double>((plus - minus) / (plus + minus));

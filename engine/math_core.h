@@ -19,10 +19,21 @@ constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
 constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
 constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
 
+// The largest double x whose e^x is a double: beyond it e^x rounded to double
+// overflows, which is where the hyperbolic functions become math errors.
+constexpr double ExpLimit = 709.782712893384;
+
 // e^x in extended precision (within about one unit of its last place).
 Extended ExpExtended(Extended x);
 // arg z in (-pi, pi]; MathError for z = 0.
 Extended Arg(Extended x, Extended y);
+
+// The cosine and sine of an angle.
+struct Circular {
+  Extended cos;
+  Extended sin;
+};
+Circular CircularOf(Extended radians);
 
 // Real routines of the function table.
 double Negate(double x);

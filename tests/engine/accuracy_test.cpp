@@ -61,6 +61,16 @@ struct RealCase {
 };
 
 const RealCase RealCases[] = {
+    // The difference of exponentials cancelled for small arguments.
+    {"sinh_of_1e_minus20", FunctionSinh, 1e-20, Rad, 1e-20, 0},
+    {"sinh_of_1e_minus10", FunctionSinh, 1e-10, Rad, 1e-10, 0},
+    {"sinh_of_minus_1e_minus10", FunctionSinh, -1e-10, Rad, -1e-10, 0},
+    {"sinh_of_the_least_subnormal", FunctionSinh, 0x1p-1074, Rad, 0x1p-1074, 0},
+    {"sinh_of_one_half", FunctionSinh, 0.5, Rad, 0.52109530549374738, 0},
+    {"tanh_of_1e_minus5", FunctionTanh, 1e-5, Rad, 9.9999999996666679e-06, 0},
+    {"tanh_of_1e_minus17", FunctionTanh, 1e-17, Rad, 1e-17, 0},
+    {"tanh_of_minus_1e_minus20", FunctionTanh, -1e-20, Rad, -1e-20, 0},
+    {"tanh_of_one_half", FunctionTanh, 0.5, Rad, 0.46211715726000974, 0},
     // Rounded twice: the extended root, the exponential through log2, the
     // power through a rounded logarithm.
     {"sqrt_below_1", FunctionSqrt, 0.99999999999999989, Rad, 0.99999999999999989, 0},
@@ -100,6 +110,80 @@ TEST(RealPowerAccuracyTest, IsCorrectlyRoundedWhereTheLogarithmRoundTripWasNot) 
                "power");
   ExpectWithin(0.001, RealPower(10, -3), 0, "power");
 }
+
+// --- complex field --------------------------------------------------------
+
+struct ComplexCase {
+  const char* name;
+  FunctionCode code;
+  ComplexValue z;
+  double degrees;
+  std::optional<ComplexValue> expected;  // each part correctly rounded
+  uint64_t ulps;
+};
+
+const ComplexCase ComplexCases[] = {
+    // A small part of the argument lost to sinh through cancellation.
+    {"sin_of_two_tiny_parts", FunctionSin, {1e-20, 1e-20}, Rad, ComplexValue{1e-20, 1e-20}, 1},
+    {"cos_with_a_small_imaginary_part",
+     FunctionCos,
+     {1, 1e-10},
+     Rad,
+     ComplexValue{0.54030230586813977, -8.4147098480789651e-11},
+     1},
+    {"tan_with_a_tiny_imaginary_part",
+     FunctionTan,
+     {1, 1e-20},
+     Rad,
+     ComplexValue{1.5574077246549023, 3.4255188208147596e-20},
+     1},
+    {"sinh_with_a_tiny_real_part",
+     FunctionSinh,
+     {1e-20, 1},
+     Rad,
+     ComplexValue{5.4030230586813968e-21, 0.8414709848078965},
+     1},
+    {"cosh_with_a_tiny_real_part",
+     FunctionCosh,
+     {1e-20, 1},
+     Rad,
+     ComplexValue{0.54030230586813977, 8.4147098480789646e-21},
+     1},
+    {"tanh_with_a_tiny_real_part",
+     FunctionTanh,
+     {1e-20, 1},
+     Rad,
+     ComplexValue{3.4255188208147596e-20, 1.5574077246549023},
+     1},
+    {"tanh_with_a_large_real_part",
+     FunctionTanh,
+     {30, 1},
+     Rad,
+     ComplexValue{1, 1.5924545408982667e-26},
+     1},
+    // Errors that stay: e^b rounded to double overflows, or is 0 and its
+    // reciprocal divides by zero; e^z overflows for a large real part.
+    {"sin_with_imaginary_part_710", FunctionSin, {0, 710}, Rad, Error, 0},
+    {"sin_with_imaginary_part_minus_800", FunctionSin, {0, -800}, Rad, Error, 0},
+    {"cosh_of_710", FunctionCosh, {710, 0}, Rad, Error, 0},
+    {"tanh_of_800", FunctionTanh, {800, 0}, Rad, Error, 0},
+};
+
+class ComplexAccuracyTest : public ::testing::TestWithParam<ComplexCase> {};
+
+TEST_P(ComplexAccuracyTest, EachPartIsWithinItsUlpsOrAnError) {
+  const ComplexCase& c = GetParam();
+  const auto result = Apply(c.code, c.z, true, c.degrees == Deg);
+  ASSERT_EQ(c.expected.has_value(), result.has_value());
+  if (!result) return;
+  ExpectWithin(c.expected->re, result->re, c.ulps, "re");
+  ExpectWithin(c.expected->im, result->im, c.ulps, "im");
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ComplexAccuracyTest, ::testing::ValuesIn(ComplexCases),
+                         [](const ::testing::TestParamInfo<ComplexCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tabulex
