@@ -200,9 +200,16 @@ ComplexValue ComplexTanh(ComplexValue z) {
   return Round(Divide(numerator, denominator));
 }
 
+// In extended precision neither |b|^2 nor a numerator can over- or underflow,
+// so only a quotient beyond the double range overflows. Each numerator is a
+// sum of two exact products rounded once: its parts may cancel when a and b
+// are nearly parallel (or perpendicular), and the difference keeps its digits.
+// A zero divisor gives 0/0, a math error.
 ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b) {
-  const double d = b.re * b.re + b.im * b.im;
-  return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
+  const Extended d = static_cast<Extended>(b.re) * b.re + static_cast<Extended>(b.im) * b.im;
+  const Extended re = SumOfProducts(b.re, a.re, b.im, a.im);
+  const Extended im = SumOfProducts(b.re, a.im, -b.im, a.re);
+  return Round({re / d, im / d});
 }
 
 ComplexValue ComplexComplement(ComplexValue z) { return {Complement(z.re), Complement(z.im)}; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/math_core.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -30,6 +31,26 @@ Extended Arg(Extended x, Extended y) {
   if (y > 0) return PiExtended / 2;
   if (y < 0) return -PiExtended / 2;
   throw MathError{};  // the argument of zero
+}
+
+TwoPart TwoSum(Extended a, Extended b) {
+  const Extended s = a + b;
+  const Extended bRounded = s - a;
+  return {s, (a - (s - bRounded)) + (b - bRounded)};
+}
+
+// The product of two doubles has at most 106 bits, so its rounding error
+// fits the 64 bits of lo, and the fused multiply-add gives it exactly.
+TwoPart ExactProduct(double x, double y) {
+  const Extended hi = static_cast<Extended>(x) * y;
+  return {hi, std::fma(static_cast<Extended>(x), static_cast<Extended>(y), -hi)};
+}
+
+Extended SumOfProducts(double a, double b, double c, double d) {
+  const TwoPart p = ExactProduct(a, b);
+  const TwoPart q = ExactProduct(c, d);
+  const TwoPart s = AccurateSum(std::array<Extended, 4>{p.hi, q.hi, p.lo, q.lo});
+  return s.hi + s.lo;
 }
 
 Circular CircularOf(Extended radians) { return {std::cos(radians), std::sin(radians)}; }

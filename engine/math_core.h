@@ -6,6 +6,8 @@
 // divisions by zero show only in the floating-point flags, so run these under
 // mathguard::Guarded (the public functions of mathlib.h do).
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/math_error.h"
@@ -27,6 +29,41 @@ constexpr double ExpLimit = 709.782712893384;
 Extended ExpExtended(Extended x);
 // arg z in (-pi, pi]; MathError for z = 0.
 Extended Arg(Extended x, Extended y);
+
+// Error-free steps: a sum or a product split into its rounded value hi and
+// the exact rounding error lo.
+struct TwoPart {
+  Extended hi;
+  Extended lo;
+};
+TwoPart TwoSum(Extended a, Extended b);
+TwoPart ExactProduct(double x, double y);  // x * y: 106 bits in two 64-bit parts
+
+// The sum of exact terms as hi + lo, with hi the sum rounded to nearly the
+// nearest and lo what remains: hi + lo is the exact sum to about 128 bits,
+// however much the terms cancel.
+template <size_t N>
+TwoPart AccurateSum(const std::array<Extended, N>& terms) {
+  // The terms grow an expansion, components that do not overlap, smallest
+  // first, with an exact sum.
+  std::array<Extended, N> e{};
+  size_t n = 0;
+  for (const Extended t : terms) {
+    Extended q = t;
+    for (size_t i = 0; i < n; ++i) {
+      const TwoPart s = TwoSum(q, e[i]);
+      e[i] = s.lo;
+      q = s.hi;
+    }
+    e[n++] = q;
+  }
+  Extended rest = 0;
+  for (size_t i = 0; i + 1 < n; ++i) rest += e[i];
+  return TwoSum(e[n - 1], rest);
+}
+
+// a * b + c * d for doubles, rounded once.
+Extended SumOfProducts(double a, double b, double c, double d);
 
 // The cosine and sine of an angle.
 struct Circular {

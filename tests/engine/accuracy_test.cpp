@@ -185,5 +185,82 @@ INSTANTIATE_TEST_SUITE_P(Functions, ComplexAccuracyTest, ::testing::ValuesIn(Com
                            return std::string(info.param.name);
                          });
 
+// --- division and powers ----------------------------------------------------
+
+enum class Operation { Divide, Power };
+
+struct BinaryCase {
+  const char* name;
+  Operation op;
+  ComplexValue a, b;
+  std::optional<ComplexValue> expected;
+  uint64_t ulps;
+};
+
+const BinaryCase BinaryCases[] = {
+    // |b|^2 under- or overflowed a double: a wrong quotient or a false error.
+    {"quotient_by_a_divisor_whose_square_is_subnormal",
+     Operation::Divide,
+     {1, 0},
+     {3e-162, 0},
+     ComplexValue{3.3333333333333333e+161, 0},
+     0},
+    {"quotient_by_a_divisor_whose_square_overflows",
+     Operation::Divide,
+     {1, 1},
+     {1e200, 1e200},
+     ComplexValue{1e-200, 0},
+     0},
+    {"quotient_by_a_divisor_whose_square_underflows",
+     Operation::Divide,
+     {1, 0},
+     {1e-200, 1e-200},
+     ComplexValue{5e+199, -5e+199},
+     0},
+    {"quotient_by_a_subnormal_divisor",
+     Operation::Divide,
+     {1e-300, 3e-300},
+     {2e-310, 1e-311},
+     ComplexValue{5735660847.8802814, 14713216957.606047},
+     0},
+    // The numerator's products cancel: a and b nearly parallel.
+    {"quotient_of_nearly_parallel_values",
+     Operation::Divide,
+     {0.1, 0.7},
+     {0.1000000001, 0.7},
+     ComplexValue{0.99999999998, 1.3999999214914902e-10},
+     0},
+    {"quotient_of_small_integers", Operation::Divide, {1, 2}, {3, 4}, ComplexValue{0.44, 0.08}, 0},
+    {"quotient_that_overflows", Operation::Divide, {1e300, 1e300}, {1e-300, 1e-300}, Error, 0},
+    {"quotient_just_beyond_the_range", Operation::Divide, {1e308, 0}, {0.5, 0}, Error, 0},
+    // The imaginary part of the exponent turns the result by that many radians.
+    {"power_with_an_imaginary_exponent_turns",
+     Operation::Power,
+     {1, 0},
+     {0, Pi},
+     ComplexValue{-1, 1.2246467991473532e-16},
+     0},
+};
+
+class BinaryAccuracyTest : public ::testing::TestWithParam<BinaryCase> {};
+
+TEST_P(BinaryAccuracyTest, EachPartIsWithinItsUlpsOrAnError) {
+  const BinaryCase& c = GetParam();
+  std::optional<ComplexValue> result;
+  try {
+    result = c.op == Operation::Divide ? ComplexQuotient(c.a, c.b) : ComplexPower(c.a, c.b);
+  } catch (const MathError&) {
+  }
+  ASSERT_EQ(c.expected.has_value(), result.has_value());
+  if (!result) return;
+  ExpectWithin(c.expected->re, result->re, c.ulps, "re");
+  ExpectWithin(c.expected->im, result->im, c.ulps, "im");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, BinaryAccuracyTest, ::testing::ValuesIn(BinaryCases),
+                         [](const ::testing::TestParamInfo<BinaryCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace tabulex
