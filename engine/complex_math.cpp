@@ -93,17 +93,23 @@ ComplexValue TanOf(Circular a, double b) {
   return Round({4 * a.sin * a.cos / d, 4 * h.sinh * h.cosh / d});
 }
 
+// A zero part comes out as +0, whatever the sign of the zero it came from.
+Extended Unsigned(Extended x) { return x == 0 ? 0 : x; }
+
 }  // namespace
 
 ComplexValue ComplexNegate(ComplexValue z) { return {-z.re, -z.im}; }
 
+// The larger part is t = sqrt((|x| + |z|) / 2), a sum without cancellation;
+// the smaller one is y / 2t. On the negative real axis the root is on the
+// positive imaginary axis, for either sign of a zero y.
 ComplexValue ComplexSqrt(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {0.0, 0.0};
-  const Extended r = std::sqrt(Modulus(z.re, z.im));
-  const Extended half = Arg(z.re, z.im) / 2;
-  const Ext w{r * std::cos(half), r * std::sin(half)};
-  const Ext q = Divide({z.re, z.im}, w);  // one Newton step
-  return Round({(w.re + q.re) * 0.5L, (w.im + q.im) * 0.5L});
+  const Extended x = z.re;
+  const Extended y = z.im;
+  const Extended t = std::sqrt((std::fabs(x) + Modulus(x, y)) / 2);
+  if (x >= 0) return Round({t, Unsigned(y / (2 * t))});
+  return Round({std::fabs(y) / (2 * t), y >= 0 ? t : -t});
 }
 
 ComplexValue ComplexExp(ComplexValue z) {
@@ -115,13 +121,13 @@ ComplexValue ComplexExp(ComplexValue z) {
 ComplexValue ComplexLn(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {-DBL_MAX, -DBL_MAX};
   const Extended angle = Arg(z.re, z.im);
-  return Round({Log(Modulus(z.re, z.im)), angle});
+  return Round({LogModulus(z.re, z.im), angle});
 }
 
 ComplexValue ComplexLog10(ComplexValue z) {
   if (z.re == 0 && z.im == 0) throw MathError{};  // ln 0 / ln 10 divides by zero
   const Extended angle = Arg(z.re, z.im);
-  return Round({Log(Modulus(z.re, z.im)) / Ln10, angle / Ln10});
+  return Round({LogModulus(z.re, z.im) / Ln10, angle / Ln10});
 }
 
 ComplexValue ComplexSin(ComplexValue z) { return SinOf(CircularOf(z.re), z.im); }

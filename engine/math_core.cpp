@@ -53,6 +53,18 @@ Extended SumOfProducts(double a, double b, double c, double d) {
   return s.hi + s.lo;
 }
 
+// Near the unit circle ln |z| = ln(1 + s) / 2 with s = x^2 + y^2 - 1 from the
+// exact squares: s is as small as ln |z|, and a rounded x^2 + y^2 would have
+// lost its digits. Elsewhere ln |z| is not small and the rounded sum serves.
+Extended LogModulus(double x, double y) {
+  const Extended square = static_cast<Extended>(x) * x + static_cast<Extended>(y) * y;
+  if (square < 0.5L || square > 2) return Log(std::sqrt(square));
+  const TwoPart xx = ExactProduct(x, x);
+  const TwoPart yy = ExactProduct(y, y);
+  const TwoPart s = AccurateSum(std::array<Extended, 5>{-1, xx.hi, yy.hi, xx.lo, yy.lo});
+  return std::log1p(s.hi + s.lo) / 2;
+}
+
 Circular CircularOf(Extended radians) { return {std::cos(radians), std::sin(radians)}; }
 
 double Negate(double x) { return -x; }

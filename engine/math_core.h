@@ -29,6 +29,8 @@ constexpr double ExpLimit = 709.782712893384;
 Extended ExpExtended(Extended x);
 // arg z in (-pi, pi]; MathError for z = 0.
 Extended Arg(Extended x, Extended y);
+// ln |z|, to a few units of the 64-bit mantissa also near |z| = 1.
+Extended LogModulus(double x, double y);
 
 // Error-free steps: a sum or a product split into its rounded value hi and
 // the exact rounding error lo.
