@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "engine/angles.h"
 #include "engine/math_core.h"
 #include "engine/math_error.h"
 #include "engine/mathlib.h"
@@ -84,12 +85,13 @@ ComplexValue CosOf(Circular a, double b) {
 }
 
 // tan z = (sin 2a + i sinh 2b) / (cos 2a + cosh 2b), written with the parts
-// of a and b; the denominator is a sum of squares.
+// of a and b; the denominator is a sum of squares, 0 only at a pole.
 ComplexValue TanOf(Circular a, double b) {
   const Hyperbolic h = HyperbolicOf(b);
   const Extended p = 2 * a.cos * h.cosh;
   const Extended q = 2 * a.sin * h.sinh;
   const Extended d = p * p + q * q;
+  if (d == 0) throw MathError{};  // an odd multiple of 90 degrees
   return Round({4 * a.sin * a.cos / d, 4 * h.sinh * h.cosh / d});
 }
 
@@ -136,6 +138,20 @@ ComplexValue ComplexCos(ComplexValue z) { return CosOf(CircularOf(z.re), z.im); 
 ComplexValue ComplexTan(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {0.0, 0.0};
   return TanOf(CircularOf(z.re), z.im);
+}
+
+// In degrees the real part is reduced exactly (see CircularOfDegrees); the
+// imaginary part is converted as every angle is.
+ComplexValue ComplexSinDegrees(ComplexValue z) {
+  return SinOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
+}
+
+ComplexValue ComplexCosDegrees(ComplexValue z) {
+  return CosOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
+}
+
+ComplexValue ComplexTanDegrees(ComplexValue z) {
+  return TanOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
 }
 
 // asin z = -i ln(iz + sqrt(1 - z^2)).

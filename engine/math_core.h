@@ -73,6 +73,10 @@ struct Circular {
   Extended sin;
 };
 Circular CircularOf(Extended radians);
+// An angle in degrees, reduced modulo 360 exactly: at multiples of 90 the
+// values are exact (0, 1, -1); elsewhere they are those of the reduced angle
+// converted by DegreesToRadians.
+Circular CircularOfDegrees(double degrees);
 
 // Real routines of the function table.
 double Negate(double x);
@@ -83,6 +87,9 @@ double Log10(double x);
 double Sin(double x);
 double Cos(double x);
 double Tan(double x);
+double SinDegrees(double x);
+double CosDegrees(double x);
+double TanDegrees(double x);  // MathError at odd multiples of 90
 double Asin(double x);
 double Acos(double x);
 double Atan(double x);
@@ -102,6 +109,9 @@ ComplexValue ComplexLog10(ComplexValue z);
 ComplexValue ComplexSin(ComplexValue z);
 ComplexValue ComplexCos(ComplexValue z);
 ComplexValue ComplexTan(ComplexValue z);
+ComplexValue ComplexSinDegrees(ComplexValue z);
+ComplexValue ComplexCosDegrees(ComplexValue z);
+ComplexValue ComplexTanDegrees(ComplexValue z);
 ComplexValue ComplexAsin(ComplexValue z);
 ComplexValue ComplexAcos(ComplexValue z);
 ComplexValue ComplexAtan(ComplexValue z);

@@ -18,9 +18,9 @@ constexpr std::array<FunctionEntry, FunctionCount> FunctionTable{{
     {"exp  ", ' ', &Exp, &ComplexExp, AngleNone},
     {"ln   ", ' ', &Ln, &ComplexLn, AngleNone},
     {"log10", ' ', &Log10, &ComplexLog10, AngleNone},
-    {"sin  ", ' ', &Sin, &ComplexSin, AngleArgument},
-    {"cos  ", ' ', &Cos, &ComplexCos, AngleArgument},
-    {"tan  ", ' ', &Tan, &ComplexTan, AngleArgument},
+    {"sin  ", ' ', &Sin, &ComplexSin, AngleArgument, &SinDegrees, &ComplexSinDegrees},
+    {"cos  ", ' ', &Cos, &ComplexCos, AngleArgument, &CosDegrees, &ComplexCosDegrees},
+    {"tan  ", ' ', &Tan, &ComplexTan, AngleArgument, &TanDegrees, &ComplexTanDegrees},
     {"asin ", ' ', &Asin, &ComplexAsin, AngleResult},
     {"acos ", ' ', &Acos, &ComplexAcos, AngleResult},
     {"atan ", ' ', &Atan, &ComplexAtan, AngleResult},
@@ -57,6 +57,10 @@ ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool
   if (code == FunctionSwap) return Swap(value, complexField, swapValues);
   const FunctionEntry& entry = FunctionTable[code];
   return mathguard::Guarded([&] {
+    if (degrees && entry.realDegrees != nullptr) {
+      return complexField ? entry.complexDegrees(value)
+                          : ComplexValue{entry.realDegrees(value.re), 0.0};
+    }
     ComplexValue argument = value;
     if (degrees && (entry.angle & AngleArgument) != 0) {
       argument.re = DegreesToRadians(argument.re);

@@ -13,7 +13,9 @@
 // The functions below that can fail guard themselves; the routines in the
 // tables report overflow only through the flags (run them under RunGuarded).
 //
-// sin, cos and tan reduce every argument exactly, 2^63 and beyond included.
+// sin, cos and tan reduce every argument exactly, 2^63 and beyond included;
+// in degrees, modulo 360 first, so that multiples of 90 give 0, 1 and -1
+// exactly and tan of an odd multiple of 90 is a math error.
 
 #include <array>
 #include <cstdint>
@@ -38,6 +40,11 @@ struct FunctionEntry {
   double (*real)(double);                 // null for swap
   ComplexValue (*complex)(ComplexValue);  // null for swap
   AngleKind angle;
+  // sin, cos and tan in degrees, on the unconverted argument: they reduce it
+  // modulo 360 exactly before converting. Null where the degree result is the
+  // radian routine's on the converted argument.
+  double (*realDegrees)(double) = nullptr;
+  ComplexValue (*complexDegrees)(ComplexValue) = nullptr;
 };
 extern const std::array<FunctionEntry, FunctionCount> FunctionTable;
 

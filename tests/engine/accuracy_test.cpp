@@ -89,6 +89,28 @@ const RealCase RealCases[] = {
     {"tanh_where_e_to_x_overflows", FunctionTanh, 709.7827128933841, Rad, Error, 0},
     {"tanh_of_minus_800", FunctionTanh, -800, Rad, Error, 0},
     {"sin_of_30_degrees", FunctionSin, 30, Deg, 0.49999999999999994, 0},
+    // Degrees: reduced modulo 360 exactly, exact at multiples of 90.
+    {"sin_of_180_degrees", FunctionSin, 180, Deg, 0.0, 0},
+    {"sin_of_minus_180_degrees", FunctionSin, -180, Deg, 0.0, 0},
+    {"sin_of_90_degrees", FunctionSin, 90, Deg, 1.0, 0},
+    {"sin_of_270_degrees", FunctionSin, 270, Deg, -1.0, 0},
+    {"sin_of_360_degrees", FunctionSin, 360, Deg, 0.0, 0},
+    {"sin_of_minus_90_degrees", FunctionSin, -90, Deg, -1.0, 0},
+    {"cos_of_90_degrees", FunctionCos, 90, Deg, 0.0, 0},
+    {"cos_of_180_degrees", FunctionCos, 180, Deg, -1.0, 0},
+    {"cos_of_270_degrees", FunctionCos, 270, Deg, 0.0, 0},
+    {"cos_of_minus_720_degrees", FunctionCos, -720, Deg, 1.0, 0},
+    {"tan_of_180_degrees", FunctionTan, 180, Deg, 0.0, 0},
+    {"tan_of_90_degrees_is_a_pole", FunctionTan, 90, Deg, Error, 0},
+    {"tan_of_minus_90_degrees_is_a_pole", FunctionTan, -90, Deg, Error, 0},
+    {"tan_of_270_degrees_is_a_pole", FunctionTan, 270, Deg, Error, 0},
+    {"tan_of_450_degrees_is_a_pole", FunctionTan, 450, Deg, Error, 0},
+    // Elsewhere the reduced angle is converted as before: 390 is 30, 1e15
+    // and 1e22 are 280 (the sine, cosine and tangent of 280 * (pi / 180)).
+    {"sin_of_390_degrees", FunctionSin, 390, Deg, 0.49999999999999994, 0},
+    {"sin_of_1e15_degrees", FunctionSin, 1e15, Deg, -0.98480775301220813, 0},
+    {"cos_of_1e22_degrees", FunctionCos, 1e22, Deg, 0.17364817766692997, 0},
+    {"tan_of_1e22_degrees", FunctionTan, 1e22, Deg, -5.6712818196177226, 0},
 };
 
 class RealAccuracyTest : public ::testing::TestWithParam<RealCase> {};
@@ -187,6 +209,22 @@ const ComplexCase ComplexCases[] = {
      ComplexValue{1.4383991589131368e-37, 177454219448284.75},
      1},
     {"sqrt_of_minus_4", FunctionSqrt, {-4, 0}, Rad, ComplexValue{0, 2}, 0},
+    // Degrees: the real part reduced exactly, the imaginary part converted.
+    {"sin_of_180_degrees", FunctionSin, {180, 0}, Deg, ComplexValue{0, 0}, 0},
+    {"cos_of_90_and_30_degrees",
+     FunctionCos,
+     {90, 30},
+     Deg,
+     ComplexValue{0, -0.54785347388803973},
+     1},
+    {"tan_of_90_and_10_degrees",
+     FunctionTan,
+     {90, 10},
+     Deg,
+     ComplexValue{0, 5.7876377886023596},
+     1},
+    {"tan_of_90_degrees_is_a_pole", FunctionTan, {90, 0}, Deg, Error, 0},
+    {"tan_of_minus_270_degrees_is_a_pole", FunctionTan, {-270, 0}, Deg, Error, 0},
     // Errors that stay: e^b rounded to double overflows, or is 0 and its
     // reciprocal divides by zero; e^z overflows for a large real part.
     {"sin_with_imaginary_part_710", FunctionSin, {0, 710}, Rad, Error, 0},
