@@ -41,6 +41,29 @@ double QuarterSine(ReducedDegrees d) {
   return s == 0 ? std::copysign(0.0, d.degrees) : s;
 }
 
+// cos and sin of t pi, t reduced exactly to the nearest multiple of 1/2 and
+// a remainder of at most 1/4 (a difference of two doubles that is exact).
+Circular OfHalfTurns(double t) {
+  const double r = std::fmod(t, 2.0);
+  const double quarters = std::nearbyint(2 * r);
+  const Circular c = CircularOf(PiExtended * (r - quarters / 2));
+  switch ((static_cast<int>(quarters) + 4) % 4) {
+    case 1: return {-c.sin, c.cos};
+    case 2: return {-c.cos, -c.sin};
+    case 3: return {c.sin, -c.cos};
+    default: return c;
+  }
+}
+
+// cos and sin of e arg z. On an axis, arg z is a whole number of quarter
+// turns, and e arg z is taken in half turns and reduced exactly: (-4)^0.5 is
+// 2i, not 2i plus the rounding error of pi/2 times |z|^0.5.
+Circular PowerAngle(double x, double y, double e) {
+  if (x != 0 && y != 0) return CircularOf(e * Arg(x, y));
+  const double halfTurns = y == 0 ? (x > 0 ? 0.0 : 1.0) : (y > 0 ? 0.5 : -0.5);
+  return OfHalfTurns(e * halfTurns);
+}
+
 }  // namespace
 
 // The C library's extended exponential reduces its argument with more than 64
@@ -217,12 +240,20 @@ ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {
   if (z.re == 0 && z.im == 0) {
     if (!(e > 0)) throw MathError{};  // zero base with an exponent <= 0
   } else {
-    const Extended modulus =
-        std::sqrt(static_cast<Extended>(z.re) * z.re + static_cast<Extended>(z.im) * z.im);
-    const Extended magnitude = ExpExtended(e * Log(modulus));
-    const Extended angle = e * Arg(z.re, z.im);
-    pRe = static_cast<double>(magnitude * std::cos(angle));
-    pIm = static_cast<double>(magnitude * std::sin(angle));
+    // |z|^e = (hi + lo)^(e/2) = hi^(e/2) e^((e/2) ln(1 + lo/hi)), from the
+    // exact |z|^2 = hi + lo: a rounded modulus would be off by e times its
+    // rounding error.
+    const TwoPart xx = ExactProduct(z.re, z.re);
+    const TwoPart yy = ExactProduct(z.im, z.im);
+    const TwoPart square = AccurateSum(std::array<Extended, 4>{xx.hi, yy.hi, xx.lo, yy.lo});
+    const Extended half = static_cast<Extended>(e) / 2;
+    const Extended power = std::pow(square.hi, half);
+    // Where the power underflows, the correction may overflow: the result is 0.
+    const Extended magnitude =
+        power == 0 ? power : power * ExpExtended(half * std::log1p(square.lo / square.hi));
+    const Circular turn = PowerAngle(z.re, z.im, e);
+    pRe = static_cast<double>(magnitude * turn.cos);
+    pIm = static_cast<double>(magnitude * turn.sin);
   }
   // The imaginary part of the exponent turns the result by Im w radians.
   const Extended c = std::cos(static_cast<Extended>(w.im));

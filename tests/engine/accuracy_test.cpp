@@ -297,6 +297,17 @@ const BinaryCase BinaryCases[] = {
     {"quotient_of_small_integers", Operation::Divide, {1, 2}, {3, 4}, ComplexValue{0.44, 0.08}, 0},
     {"quotient_that_overflows", Operation::Divide, {1e300, 1e300}, {1e-300, 1e-300}, Error, 0},
     {"quotient_just_beyond_the_range", Operation::Divide, {1e308, 0}, {0.5, 0}, Error, 0},
+    // A base on an axis: e arg z in half turns, reduced exactly.
+    {"square_root_of_minus_4", Operation::Power, {-4, 0}, {0.5, 0}, ComplexValue{0, 2}, 0},
+    {"square_of_i", Operation::Power, {0, 1}, {2, 0}, ComplexValue{-1, 0}, 0},
+    {"cube_of_minus_2i", Operation::Power, {0, -2}, {3, 0}, ComplexValue{0, 8}, 0},
+    {"cube_root_of_minus_8",
+     Operation::Power,
+     {-8, 0},
+     {1.0 / 3, 0},
+     ComplexValue{1, 1.7320508075688772},
+     1},
+    {"root_of_3_4i", Operation::Power, {3, 4}, {0.5, 0}, ComplexValue{2, 1}, 1},
     // The imaginary part of the exponent turns the result by that many radians.
     {"power_with_an_imaginary_exponent_turns",
      Operation::Power,
