@@ -113,6 +113,7 @@ bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
 struct Normalised {
   double mantissa;
   int exponent;
+  int step;  // the mantissa lies in [base^-step, base^step)
 };
 
 // x = mantissa * base^exponent with the mantissa in [1/base, base) for bases
@@ -121,7 +122,9 @@ Normalised Normalise(uint32_t base, double x) {
   double m = x;
   int e = 0;
   uint32_t k = base < 4 ? 512 : base < 16 ? 256 : 128;
+  uint32_t step = k;
   for (; k > 0; k /= 4) {
+    step = k;
     const double f = mathcore::IntPower(base, k);
     const double inverse = 1.0 / f;
     while (m >= f) {
@@ -133,7 +136,17 @@ Normalised Normalise(uint32_t base, double x) {
       e -= static_cast<int>(k);
     }
   }
-  return {m, e};
+  return {m, e, static_cast<int>(step)};
+}
+
+// The number of digits before the point (or of all digits, without one) of
+// the number right-aligned in text[0 .. last] behind blanks and a sign.
+size_t IntegerDigits(const char* text, size_t last) {
+  size_t k = 0;
+  while (k <= last && (text[k] == ' ' || text[k] == '-')) ++k;
+  size_t count = 0;
+  for (; k <= last && text[k] != '.'; ++k) ++count;
+  return count;
 }
 
 // The exponent letter ("E" in base 10, "G" otherwise), a "-" and the digits
@@ -159,17 +172,28 @@ bool ShowsOnlyZeros(const char* text, size_t from, size_t last) {
 // The exponent at the end of the field, the mantissa with as many fraction
 // digits as fit right-aligned against it. False on overflow.
 bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
-  const Normalised n = Normalise(base, x);
-  size_t q = pos;
-  if (!WriteExponent(base, n.exponent, out, q) || q > last) {
-    if (last + 1 < out.capacity) out.text[last + 1] = '\0';
-    return false;
+  Normalised n = Normalise(base, x);
+  for (;;) {
+    size_t q = pos;
+    if (!WriteExponent(base, n.exponent, out, q) || q > last) {
+      if (last + 1 < out.capacity) out.text[last + 1] = '\0';
+      return false;
+    }
+    InsertBlanks(out.text, pos, last, last - q + 1);
+    const size_t mantissaLast = last - (q - pos);
+    if (!WriteFixed(n.mantissa, base, out, pos, mantissaLast)) return false;
+    // Rounding has carried the mantissa up to base^step, past its range
+    // ("10E99"): the number is 1 with the next exponent ("1E100"), which may
+    // leave one digit less for the mantissa. The sign that the mantissa moved
+    // goes back to the front.
+    if (n.mantissa != 1.0 && IntegerDigits(out.text, mantissaLast) > static_cast<size_t>(n.step)) {
+      n = {1.0, n.exponent + n.step, n.step};
+      if (pos > 0) out.text[0] = '-';
+      continue;
+    }
+    // A mantissa squeezed to zero digits of value would show a wrong number.
+    return !ShowsOnlyZeros(out.text, pos, mantissaLast);
   }
-  InsertBlanks(out.text, pos, last, last - q + 1);
-  const size_t mantissaLast = last - (q - pos);
-  if (!WriteFixed(n.mantissa, base, out, pos, mantissaLast)) return false;
-  // A mantissa squeezed to zero digits of value would show a wrong number.
-  return !ShowsOnlyZeros(out.text, pos, mantissaLast);
 }
 
 bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {

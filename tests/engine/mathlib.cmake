@@ -14,3 +14,8 @@ tabulex_add_test(accuracy_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/accuracy_test.cpp
   LIBS tabulex_engine
   LABELS unit)
+
+tabulex_add_test(exponent_format_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/exponent_format_test.cpp
+  LIBS tabulex_engine
+  LABELS unit)
