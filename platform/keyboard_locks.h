@@ -6,6 +6,8 @@
 
 #include <memory>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace tabulex::platform {
 
 class KeyboardLocks {
@@ -15,7 +17,17 @@ class KeyboardLocks {
   virtual void SetNumLock(bool on) = 0;
 };
 
-// The keyboard of the X display named by DISPLAY; never null.
+// The keyboard of the window system's own X connection, so that no other
+// connection is opened for it: the window system's platform defines this
+// (platform/qt: the connection of Qt's X11 platform). Off the X11 platform
+// (offscreen, Wayland) it is the keyboard without locks. Call it on the
+// window thread once the window system is open, and drop the result before
+// the window system closes. Never null.
 std::unique_ptr<KeyboardLocks> OpenKeyboardLocks();
+
+// NumLock through XKB on an X connection that outlives the result (which
+// leaves it open); with a null display, or a server without XKB, the keyboard
+// without locks. Calls come from one thread at a time.
+std::unique_ptr<KeyboardLocks> XkbKeyboardLocks(_XDisplay* display);
 
 }  // namespace tabulex::platform

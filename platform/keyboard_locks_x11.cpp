@@ -11,16 +11,12 @@ namespace {
 
 // NumLock through XKB: the locked modifiers of the core keyboard. The mask
 // that NumLock sets is looked up, not assumed (it is Mod2 on most layouts).
-class XkbKeyboardLocks final : public KeyboardLocks {
+// A display of null, or a mask of 0, is the keyboard without locks.
+class XkbLocks final : public KeyboardLocks {
  public:
-  explicit XkbKeyboardLocks(Display* display) : display_(display) {
+  explicit XkbLocks(Display* display) : display_(display) {
     if (display_ != nullptr) numLockMask_ = XkbKeysymToModifiers(display_, XK_Num_Lock);
   }
-  ~XkbKeyboardLocks() override {
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  XkbKeyboardLocks(const XkbKeyboardLocks&) = delete;
-  XkbKeyboardLocks& operator=(const XkbKeyboardLocks&) = delete;
 
   bool QueryNumLock() override {
     if (display_ == nullptr || numLockMask_ == 0) return false;
@@ -40,20 +36,16 @@ class XkbKeyboardLocks final : public KeyboardLocks {
   unsigned int numLockMask_ = 0;
 };
 
+bool HasXkb(Display* display) {
+  int major = XkbMajorVersion, minor = XkbMinorVersion;
+  return XkbLibraryVersion(&major, &minor) &&
+         XkbQueryExtension(display, nullptr, nullptr, nullptr, &major, &minor);
+}
+
 }  // namespace
 
-std::unique_ptr<KeyboardLocks> OpenKeyboardLocks() {
-  // A connection of its own: the toolkit's is not shared across layers.
-  Display* display = XOpenDisplay(nullptr);
-  if (display != nullptr) {
-    int major = XkbMajorVersion, minor = XkbMinorVersion;
-    if (!XkbLibraryVersion(&major, &minor) ||
-        !XkbQueryExtension(display, nullptr, nullptr, nullptr, &major, &minor)) {
-      XCloseDisplay(display);
-      display = nullptr;
-    }
-  }
-  return std::make_unique<XkbKeyboardLocks>(display);
+std::unique_ptr<KeyboardLocks> XkbKeyboardLocks(_XDisplay* display) {
+  return std::make_unique<XkbLocks>(display != nullptr && HasXkb(display) ? display : nullptr);
 }
 
 }  // namespace tabulex::platform

@@ -2,7 +2,8 @@
 // The Qt window system on Qt's offscreen platform: opening it (and not opening
 // it without a display), font texts, dialogs made from the main template and
 // their coordinates, input to the handler, popup menus, work handed to the
-// window thread, accessible texts, message boxes and modeless dialogs.
+// window thread, accessible texts, message boxes, modeless dialogs and the
+// keyboard's locks off the X11 platform.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/keyboard_locks.h"
 #include "platform/qt/font_text.h"
 #include "platform/qt/qt_probe.h"
 #include "platform/qt/qt_window_system.h"
@@ -626,6 +628,23 @@ TEST(QtModelessDialog, EachCallOpensOneMoreWindowThatEscDismisses) {
   probe::PressEscapeIn(title);
   probe::ProcessEvents(0);
   EXPECT_EQ(count(), 0);
+}
+
+// --- the keyboard's locks -------------------------------------------------------------
+
+// Off the X11 platform there is no keyboard to lock, whatever DISPLAY names:
+// NumLock reads off and stays off.
+TEST(QtKeyboardLocks, OffTheX11PlatformNumLockReadsOffAndSetsNothing) {
+  Qt();
+  std::vector<std::unique_ptr<KeyboardLocks>> keyboards;
+  keyboards.push_back(OpenKeyboardLocks());
+  keyboards.push_back(XkbKeyboardLocks(nullptr));
+  for (const std::unique_ptr<KeyboardLocks>& keyboard : keyboards) {
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_FALSE(keyboard->QueryNumLock());
+    keyboard->SetNumLock(true);
+    EXPECT_FALSE(keyboard->QueryNumLock());
+  }
 }
 
 }  // namespace
