@@ -89,7 +89,6 @@ QWidget* MakeControlWidget(const ControlTemplate& control, QWidget* parent) {
     edit->setAlignment(AlignmentOf(control.alignment));
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setAcceptDrops(false);  // drops go to the window
-    edit->setCursor(Qt::ArrowCursor);
     edit->setText(FromUtf8(control.text));
     widget = edit;
   } else {
@@ -267,21 +266,36 @@ bool DialogWindow::event(QEvent* event) {
   return QWidget::event(event);
 }
 
+namespace {
+
+// Button 1 selects an entry field's text, as in any read-only entry field; the
+// release makes the selection the primary one. The other buttons keep their
+// meaning there, and a label selects nothing.
+bool SelectsText(const QObject* control, const QMouseEvent& event) {
+  if (qobject_cast<const QLineEdit*>(control) == nullptr) return false;
+  return event.type() == QEvent::MouseMove ? event.buttons() == Qt::LeftButton
+                                           : event.button() == Qt::LeftButton;
+}
+
+}  // namespace
+
 // The controls' input: keys as the window's, buttons with the control's id.
-// A control keeps none of it, so an entry field selects nothing.
+// Beyond that a control keeps none of it, but for the mouse selecting an entry
+// field's text (which types nothing).
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   BusyScope busy(busy_);
   if (dialog_ == nullptr) return false;
   switch (event->type()) {
     case QEvent::KeyPress: dialog_->KeyPressed(static_cast<const QKeyEvent&>(*event)); return true;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:  // the second press of a double click
-      dialog_->ButtonDown(static_cast<const QMouseEvent&>(*event).button(),
-                          dialog_->ControlOf(watched));
-      return true;
-    case QEvent::KeyRelease:
+    case QEvent::MouseButtonDblClick: {  // the second press of a double click
+      const auto& mouse = static_cast<const QMouseEvent&>(*event);
+      dialog_->ButtonDown(mouse.button(), dialog_->ControlOf(watched));
+      return !SelectsText(watched, mouse);
+    }
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
+    case QEvent::MouseMove: return !SelectsText(watched, static_cast<const QMouseEvent&>(*event));
+    case QEvent::KeyRelease:
     case QEvent::ContextMenu:
     case QEvent::Wheel: return true;
     default: return false;

@@ -204,6 +204,23 @@ bool DropText(Dialog& dialog, ControlId control, std::string_view text) {
   return drop.isAccepted();
 }
 
+void SelectWithMouse(Dialog& dialog, ControlId control) {
+  QWidget* window = Of(dialog).Window();
+  QWidget* widget = Of(dialog).Find(control)->Widget();
+  const QRect inside = widget->rect().adjusted(2, 2, -2, -2);
+  const QPoint from = widget->mapTo(window, QPoint(inside.left(), inside.center().y()));
+  const QPoint to = widget->mapTo(window, QPoint(inside.right(), inside.center().y()));
+  QWindow* handle = window->windowHandle();
+  QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+  for (int step = 1; step <= 4; ++step) QTest::mouseMove(handle, from + (to - from) * step / 4);
+  QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+std::string SelectedText(const Control& control) {
+  const auto* edit = qobject_cast<const QLineEdit*>(&WidgetOf(control));
+  return edit != nullptr ? edit->selectedText().toStdString() : std::string();
+}
+
 bool DropEmphasisShown(const Dialog& dialog) { return Of(dialog).Window()->DropEmphasis(); }
 
 bool AskToClose(Dialog& dialog) { return Of(dialog).Window()->close(); }

@@ -47,6 +47,12 @@ void DragAway(Dialog& dialog);
 bool DropText(Dialog& dialog, ControlId control, std::string_view text);
 bool DropEmphasisShown(const Dialog& dialog);
 
+// Button 1 pressed at the left end of the control, the pointer moved to its
+// right end and the button released there, as when selecting its text.
+void SelectWithMouse(Dialog& dialog, ControlId control);
+// The text selected in an entry field ("" for a label).
+std::string SelectedText(const Control& control);
+
 // Asks the window to close, as its Close does. True when the window closed.
 bool AskToClose(Dialog& dialog);
 bool Visible(const Dialog& dialog);

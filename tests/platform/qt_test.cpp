@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window system on Qt's offscreen platform: opening it (and not opening
 // it without a display), font texts, dialogs made from the main template and
-// their coordinates, input to the handler, popup menus, work handed to the
-// window thread, accessible texts, message boxes, modeless dialogs and the
-// keyboard's locks off the X11 platform.
+// their coordinates, input to the handler, text selected with the mouse,
+// popup menus, work handed to the window thread, accessible texts, message
+// boxes, modeless dialogs and the keyboard's locks off the X11 platform.
 
 #include <gtest/gtest.h>
 
@@ -470,6 +470,29 @@ TEST_F(QtDialogTest, PastedAndDroppedTextReachTheHandler) {
   EXPECT_TRUE(probe::DropEmphasisShown(*dialog));
   dialog->SetDropEmphasis(false);
   EXPECT_FALSE(probe::DropEmphasisShown(*dialog));
+}
+
+// --- selecting with the mouse ----------------------------------------------------------
+
+// The accumulator's text selects as a read-only entry field's does, and the
+// press is all the handler hears of it: nothing is typed. Labels select
+// nothing.
+TEST_F(QtDialogTest, TheAccumulatorsTextSelectsWithTheMouseAndTypesNothing) {
+  dialog->SetSize(300, 220);
+  dialog->Show();
+  Control& acc = *dialog->ControlFromId(110);
+  acc.SetPosition({50, 30, 200, 14});
+  acc.SetText("-1234.5");
+  probe::SelectWithMouse(*dialog, 110);
+  EXPECT_EQ(probe::SelectedText(acc), "-1234.5");
+  EXPECT_EQ(acc.Text(), "-1234.5");
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Button1, 110}}));
+
+  acc.SetText("42");  // a new value replaces the selection
+  EXPECT_EQ(probe::SelectedText(acc), "");
+
+  probe::SelectWithMouse(*dialog, 131);
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Button1, 131}}));
 }
 
 TEST_F(QtDialogTest, CloseAsksTheHandlerAndTheWindowStays) {
