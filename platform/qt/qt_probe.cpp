@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,10 @@ QWidget& WidgetOf(const Control& control) {
   return *dynamic_cast<const QtControl&>(control).Widget();
 }
 QMenu& MenuOf(const PopupMenu& menu) { return *dynamic_cast<const QtPopupMenu&>(menu).Menu(); }
+
+QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 Qt::Key QtKey(Key key) {
   switch (key) {
@@ -258,6 +263,10 @@ std::optional<ShownFont> SubmenuFontShown(const PopupMenu& menu) {
 }
 
 ShownFont DefaultFontShown() { return Shown(QApplication::font()); }
+
+bool FamilyInstalled(std::string_view family) {
+  return QFontDatabase::families().contains(FromUtf8(family));
+}
 
 ShownColours ColoursShown(const Control& control) {
   const QWidget& widget = WidgetOf(control);

@@ -85,6 +85,8 @@ ShownFont FontShown(const PopupMenu& menu);
 // The font of the first submenu; nullopt when there is none.
 std::optional<ShownFont> SubmenuFontShown(const PopupMenu& menu);
 ShownFont DefaultFontShown();
+// Whether a font of that family is installed.
+bool FamilyInstalled(std::string_view family);
 
 struct ShownColours {
   Colour text = 0;

@@ -204,17 +204,20 @@ TEST(FontText, Parsing) {
 }
 
 TEST_F(QtDialogTest, FontTextsBecomeInstalledFontsOfTheirKind) {
+  // kindWord: in the name of every family of the kind that Debian installs
+  // (DejaVu, Liberation, Noto, Nimbus, Free...).
   struct Case {
     const char* text;
     double pointSize;
     bool fixedPitch, bold, italic;
+    const char* kindWord;
   };
   constexpr std::array<Case, 5> cases{{
-      {"8.Helv", 8, false, false, false},
-      {"9.WarpSans", 9, false, false, false},
-      {"10.Courier", 10, true, false, false},
-      {"12.Courier Bold", 12, true, true, false},
-      {"11.No Such Face Italic", 11, false, false, true},
+      {"8.Helv", 8, false, false, false, "Sans"},
+      {"9.WarpSans", 9, false, false, false, "Sans"},
+      {"10.Courier", 10, true, false, false, "Mono"},
+      {"12.Courier Bold", 12, true, true, false, "Mono"},
+      {"11.No Such Face Italic", 11, false, false, true, "Sans"},
   }};
   Control& value = *dialog->ControlFromId(118);
   for (const Case& c : cases) {
@@ -222,7 +225,8 @@ TEST_F(QtDialogTest, FontTextsBecomeInstalledFontsOfTheirKind) {
     value.SetFont(c.text);
     EXPECT_EQ(value.QueryFont(), c.text);  // read back as it was set
     const probe::ShownFont shown = probe::FontShown(value);
-    EXPECT_FALSE(shown.family.empty());
+    EXPECT_TRUE(probe::FamilyInstalled(shown.family)) << shown.family;
+    EXPECT_NE(shown.family.find(c.kindWord), std::string::npos) << shown.family;
     EXPECT_DOUBLE_EQ(shown.pointSize, c.pointSize);
     EXPECT_EQ(shown.fixedPitch, c.fixedPitch);
     EXPECT_EQ(shown.bold, c.bold);
