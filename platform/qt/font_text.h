@@ -5,6 +5,7 @@
 // Bold", "10.Courier", "9.WarpSans"). Reading one is pure, so that it can be
 // checked without a window system; qt_font.h turns the result into a QFont.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ struct FontRequest {
   bool bold = false;
   bool italic = false;
 };
+
+// The type under which a font text is dragged (tabulex-palette's): never as
+// text/plain, which is typed in when dropped.
+constexpr std::string_view FontMimeType = "application/x-tabulex-font";
+
+// Longest font text a drop takes, in bytes: the settings file keeps no longer
+// one.
+constexpr size_t MaxDroppedFontBytes = 256;
 
 // Largest point size taken from a font text; larger ones are cut to it.
 constexpr int MaxPointSize = 200;

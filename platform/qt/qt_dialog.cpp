@@ -213,40 +213,68 @@ void DialogWindow::paintEvent(QPaintEvent* event) {
   painter.drawRect(QRectF(rect()).adjusted(Width / 2.0, Width / 2.0, -Width / 2.0, -Width / 2.0));
 }
 
-// The handler hears of anything dragged over the window, and takes what it
+// A font or colour dragged over the window is the window's own: it goes onto
+// the control it is dropped on, and the handler hears only that it is there.
+// The handler hears of anything else dragged over the window and takes what it
 // can drop. What it does not take is followed all the same (accepted, with no
 // action to drop it), so that the handler hears when it leaves.
 void DialogWindow::dragEnterEvent(QDragEnterEvent* event) {
   BusyScope busy(busy_);
-  dragAccepted_ = dialog_ != nullptr && dialog_->DragOver(event->mimeData()->hasText());
+  const QMimeData& data = *event->mimeData();
+  if (dialog_ == nullptr) {
+    drag_ = Drag::Refused;
+  } else if (OffersLook(data)) {
+    drag_ = Drag::Look;
+  } else {
+    drag_ = dialog_->DragOver(data.hasText()) ? Drag::Taken : Drag::Refused;
+  }
   dragMoveEvent(event);
 }
 
 void DialogWindow::dragMoveEvent(QDragMoveEvent* event) {
-  if (dragAccepted_) {
-    event->acceptProposedAction();
-  } else {
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
+  switch (drag_) {
+    case Drag::Look: AcceptAsCopy(*event); return;
+    case Drag::Taken: event->acceptProposedAction(); return;
+    case Drag::None:
+    case Drag::Refused: break;
   }
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
 }
 
 void DialogWindow::dragLeaveEvent(QDragLeaveEvent* event) {
   BusyScope busy(busy_);
-  dragAccepted_ = false;
-  if (dialog_ != nullptr) dialog_->DragLeft();
+  const Drag drag = std::exchange(drag_, Drag::None);
+  if (dialog_ != nullptr && drag != Drag::Look) dialog_->DragLeft();
   event->accept();
 }
 
 void DialogWindow::dropEvent(QDropEvent* event) {
   BusyScope busy(busy_);
-  const bool accepted = std::exchange(dragAccepted_, false);
-  if (dialog_ == nullptr || !accepted || !event->mimeData()->hasText()) {
+  const Drag drag = std::exchange(drag_, Drag::None);
+  const QMimeData& data = *event->mimeData();
+  if (dialog_ != nullptr && drag == Drag::Look) {
+    const std::optional<DroppedLook> look = LookOf(data);
+    if (!look) {
+      event->ignore();
+      return;
+    }
+    AcceptAsCopy(*event);
+    dialog_->LookDropped(ControlAt(event->position().toPoint()), *look, CtrlHeldAt(*event));
+    return;
+  }
+  if (dialog_ == nullptr || drag != Drag::Taken || !data.hasText()) {
     event->ignore();
     return;
   }
   event->acceptProposedAction();
-  dialog_->TextDropped(event->mimeData()->text());
+  dialog_->TextDropped(data.text());
+}
+
+ControlId DialogWindow::ControlAt(QPoint at) const {
+  QWidget* widget = childAt(at);
+  while (widget != nullptr && widget->parentWidget() != this) widget = widget->parentWidget();
+  return widget != nullptr && dialog_ != nullptr ? dialog_->ControlOf(widget) : DialogBackground;
 }
 
 // Keys are taken before QWidget::event, which would spend Tab on moving the
@@ -499,6 +527,17 @@ void QtDialog::DragLeft() {
 
 void QtDialog::TextDropped(const QString& text) {
   if (handler_ != nullptr) handler_->OnDropText(text.toStdString());
+}
+
+void QtDialog::LookDropped(ControlId control, const DroppedLook& look, bool ctrlHeld) {
+  QtControl* target = control != DialogBackground ? Find(control) : nullptr;
+  if (target != nullptr) {
+    ApplyLook(*target, look, ctrlHeld);
+  } else {
+    control = DialogBackground;
+    ApplyLook(*this, look, ctrlHeld);
+  }
+  if (handler_ != nullptr) handler_->OnPresentationChanged(control);
 }
 
 void QtDialog::CloseAsked() {

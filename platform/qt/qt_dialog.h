@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_presentation.h"
 #include "platform/window_system.h"
 
@@ -114,10 +116,18 @@ class DialogWindow final : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The control whose widget is at that point of the window, or
+  // DialogBackground.
+  ControlId ControlAt(QPoint at) const;
+
+  // What is dragged over the window: a font or colour, which the window
+  // takes itself; something the handler takes (text); or something refused.
+  enum class Drag : uint8_t { None, Look, Taken, Refused };
+
   QtDialog* dialog_;
   int busy_ = 0;
   bool dropEmphasis_ = false;
-  bool dragAccepted_ = false;  // the handler takes what is dragged over the window
+  Drag drag_ = Drag::None;
 };
 
 class QtDialog final : public Dialog, public QtPresentation {
@@ -151,6 +161,9 @@ class QtDialog final : public Dialog, public QtPresentation {
   bool DragOver(bool isText);
   void DragLeft();
   void TextDropped(const QString& text);
+  // A font or colour dropped on the control (or the background), with Ctrl
+  // held or not.
+  void LookDropped(ControlId control, const DroppedLook& look, bool ctrlHeld);
   // The control whose widget that is, or DialogBackground.
   ControlId ControlOf(const QObject* widget) const;
 

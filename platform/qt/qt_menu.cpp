@@ -2,8 +2,64 @@
 #include "platform/qt/qt_menu.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEvent>
+
+#include "platform/qt/qt_drop.h"
 
 namespace tabulex::platform::qt {
+
+namespace {
+
+// Fonts and colours dropped on a menu window go onto the menu; nothing else
+// can be dropped there.
+class MenuDropTarget final : public QObject {
+ public:
+  MenuDropTarget(QMenu& menu, Presentable& look) : QObject(&menu), look_(&look) {}
+  // The menu's presentation is gone; the target waits to be deleted with the
+  // menu.
+  void Detach() { look_ = nullptr; }
+
+  void Watch(QMenu& menu) {
+    menu.setAcceptDrops(true);
+    menu.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto& drag = static_cast<QDragMoveEvent&>(*event);
+        if (look_ != nullptr && OffersLook(*drag.mimeData())) {
+          AcceptAsCopy(drag);
+        } else {
+          drag.ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto& drop = static_cast<QDropEvent&>(*event);
+        const std::optional<DroppedLook> look =
+            look_ != nullptr ? LookOf(*drop.mimeData()) : std::nullopt;
+        if (!look) {
+          drop.ignore();
+          return true;
+        }
+        AcceptAsCopy(drop);
+        ApplyLook(*look_, *look, CtrlHeldAt(drop));
+        return true;
+      }
+      default: return QObject::eventFilter(watched, event);
+    }
+  }
+
+ private:
+  Presentable* look_;
+};
+
+}  // namespace
 
 QString MenuItemText(std::string_view text) {
   const QString from = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -28,10 +84,15 @@ QString MenuItemText(std::string_view text) {
 QtPopupMenu::QtPopupMenu(const MenuTemplate& t, QtDialog& owner)
     : QtPresentation(&owner), menu_(new QMenu(owner.Window())) {
   AddItems(*menu_, t.items);
+  auto* dropTarget = new MenuDropTarget(*menu_, *this);
+  dropTarget->Watch(*menu_);
+  for (QMenu* submenu : menu_->findChildren<QMenu*>()) dropTarget->Watch(*submenu);
+  dropTarget_ = dropTarget;
   ShowPresentation();
 }
 
 QtPopupMenu::~QtPopupMenu() {
+  if (auto* dropTarget = static_cast<MenuDropTarget*>(dropTarget_.data())) dropTarget->Detach();
   if (menu_ != nullptr) {
     menu_->hide();
     // The menu may be in the middle of sending its command.

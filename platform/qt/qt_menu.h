@@ -2,7 +2,9 @@
 #pragma once
 // Popup menus on Qt: a QMenu with its submenus and separators from a menu
 // template, shown where the program asks (never at the pointer), whose
-// commands go to the owning dialog's handler.
+// commands go to the owning dialog's handler. A font or colour dropped on the
+// open menu or one of its submenus goes onto the menu (qt_drop.h); whoever
+// owns the menu finds it there.
 
 #include <QMenu>
 #include <QPointer>
@@ -37,6 +39,8 @@ class QtPopupMenu final : public PopupMenu, public QtPresentation {
   QtDialog* Dialog() const { return dynamic_cast<QtDialog*>(Owner()); }
 
   QPointer<QMenu> menu_;  // the dialog's window deletes it when it goes first
+  // Takes the drops on the menu and its submenus; the menu owns it.
+  QPointer<QObject> dropTarget_;
 };
 
 }  // namespace tabulex::platform::qt

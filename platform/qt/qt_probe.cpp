@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "platform/qt/font_text.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_menu.h"
 
@@ -189,7 +190,7 @@ bool DragOver(Dialog& dialog, ControlId control, const char* text) {
   if (text != nullptr) {
     data.setText(QString::fromUtf8(text));
   } else {
-    data.setData(QStringLiteral("application/x-color"), QByteArray("#ff0000"));
+    data.setData(QStringLiteral("image/png"), QByteArray("\x89PNG\r\n"));
   }
   return SendDragEnter(dialog, control, data);
 }
@@ -207,6 +208,49 @@ bool DropText(Dialog& dialog, ControlId control, std::string_view text) {
   QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(Of(dialog).Window(), &drop);
   return drop.isAccepted();
+}
+
+namespace {
+
+void Fill(QMimeData& mime, const DragData& data) {
+  if (data.text) mime.setText(FromUtf8(*data.text));
+  if (data.colour) {
+    mime.setColorData(
+        QColor((*data.colour >> 16) & 0xFF, (*data.colour >> 8) & 0xFF, *data.colour & 0xFF));
+  }
+  if (data.font) {
+    mime.setData(FromUtf8(qt::FontMimeType), QByteArray::fromStdString(*data.font));
+  }
+  for (const auto& [type, bytes] : data.other) {
+    mime.setData(FromUtf8(type), QByteArray::fromStdString(bytes));
+  }
+}
+
+// Enter, move and drop, as Qt gives them to a window that takes drops.
+bool SendDrop(QWidget& target, QPoint at, const DragData& data, bool ctrl) {
+  QMimeData mime;
+  Fill(mime, data);
+  const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  constexpr Qt::DropActions actions = Qt::CopyAction;
+  QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  QDragMoveEvent move(at, actions, &mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(&target, &move);
+  QDropEvent drop(at, actions, &mime, Qt::LeftButton, modifiers);
+  QApplication::sendEvent(&target, &drop);
+  return drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+}
+
+}  // namespace
+
+bool Drop(Dialog& dialog, ControlId control, const DragData& data, bool ctrl) {
+  auto [handle, at] = Target(dialog, control);
+  return SendDrop(*Of(dialog).Window(), at, data, ctrl);
+}
+
+bool DropOnMenu(PopupMenu& menu, const DragData& data, bool ctrl) {
+  QMenu& qmenu = MenuOf(menu);
+  return SendDrop(qmenu, qmenu.rect().center(), data, ctrl);
 }
 
 void SelectWithMouse(Dialog& dialog, ControlId control) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -39,13 +40,27 @@ void DoubleClick(Dialog& dialog, ControlId control, int button);
 // The clipboard's text (what Shift+Insert pastes).
 void SetClipboardText(std::string_view text);
 
-// Plain text (or, with text null, something else) dragged over the dialog at
-// the control (or its background); true when the window would take the drop.
+// Plain text (or, with text null, something else: a picture) dragged over
+// the dialog at the control (or its background); true when the window would
+// take the drop.
 bool DragOver(Dialog& dialog, ControlId control, const char* text);
 void DragAway(Dialog& dialog);
 // Drags the text over the control and drops it there; true when it was taken.
 bool DropText(Dialog& dialog, ControlId control, std::string_view text);
 bool DropEmphasisShown(const Dialog& dialog);
+
+// What a drag carries, in as many forms as its source offers.
+struct DragData {
+  std::optional<std::string> text = {};  // text/plain
+  std::optional<Colour> colour = {};     // application/x-color, as colour pickers drag one
+  std::optional<std::string> font = {};  // application/x-tabulex-font
+  std::vector<std::pair<std::string, std::string>> other = {};  // any type, with its bytes
+};
+// Drags the data over the control (or the background) and drops it there,
+// with Ctrl held at the drop or not; true when the drop was taken.
+bool Drop(Dialog& dialog, ControlId control, const DragData& data, bool ctrl);
+// The same on the popup menu's window.
+bool DropOnMenu(PopupMenu& menu, const DragData& data, bool ctrl);
 
 // Button 1 pressed at the left end of the control, the pointer moved to its
 // right end and the button released there, as when selecting its text.

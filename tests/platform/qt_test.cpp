@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window system on Qt's offscreen platform: opening it (and not opening
 // it without a display), font texts, dialogs made from the main template and
-// their coordinates, input to the handler, text selected with the mouse,
-// popup menus, work handed to the window thread, accessible texts, message
-// boxes, modeless dialogs and the keyboard's locks off the X11 platform.
+// their coordinates, input to the handler, fonts and colours dropped, text
+// selected with the mouse, popup menus, work handed to the window thread,
+// accessible texts, message boxes, modeless dialogs and the keyboard's locks
+// off the X11 platform.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,20 @@ const auto* const applicationEnvironment =
 // --- what the handler heard ----------------------------------------------------
 
 struct Heard {
-  enum Kind { Character, Ctrl, Help, Button1, Button2, Menu, Close, Drag, Leave, Drop, Paste };
+  enum Kind {
+    Character,
+    Ctrl,
+    Help,
+    Button1,
+    Button2,
+    Menu,
+    Close,
+    Drag,
+    Leave,
+    Drop,
+    Paste,
+    Presentation
+  };
   Kind kind;
   uint32_t value = 0;
   std::string text = {};
@@ -88,6 +102,9 @@ class Recorder final : public DialogHandler {
   }
   void OnPasteText(std::string_view text) override {
     heard.push_back({Heard::Paste, 0, std::string(text)});
+  }
+  void OnPresentationChanged(ControlId control) override {
+    heard.push_back({Heard::Presentation, control});
   }
 
   std::vector<Heard> Take() { return std::exchange(heard, {}); }
@@ -458,8 +475,9 @@ TEST_F(QtDialogTest, PastedAndDroppedTextReachTheHandler) {
   probe::PressKey(*dialog, probe::Key::ShiftInsert);
   EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Paste, 0, "12*3="}}));
 
-  // Only text can be dropped, but the handler hears of anything that comes
-  // and goes, over the labels and the entry field alike.
+  // Only text can be dropped, but the handler hears of anything else that
+  // comes and goes (fonts and colours aside), over the labels and the entry
+  // field alike.
   EXPECT_FALSE(probe::DragOver(*dialog, 130, nullptr));
   probe::DragAway(*dialog);
   EXPECT_TRUE(probe::DragOver(*dialog, 110, "7"));
@@ -474,6 +492,155 @@ TEST_F(QtDialogTest, PastedAndDroppedTextReachTheHandler) {
   EXPECT_TRUE(probe::DropEmphasisShown(*dialog));
   dialog->SetDropEmphasis(false);
   EXPECT_FALSE(probe::DropEmphasisShown(*dialog));
+}
+
+// --- fonts and colours dropped ----------------------------------------------------
+
+// A font or colour goes onto the control under the drop (or the window), and
+// the handler hears only that it is there: never of the drag, and never as
+// typed text, though the drag may offer text as well.
+TEST_F(QtDialogTest, DroppedFontsAndColoursGoOntoTheControlAndTheHandlerHears) {
+  struct Case {
+    const char* name;
+    ControlId control;
+    probe::DragData data;
+    bool ctrl;
+    std::optional<Colour> background, foreground;
+    std::optional<std::string> font;
+  };
+  const std::string longest = "8." + std::string(qt::MaxDroppedFontBytes - 2, 'A');
+  const std::vector<Case> cases{
+      {"a colour on the accumulator", 110, {.colour = 0xFF8000}, false, 0xFF8000, {}, {}},
+      {"with Ctrl, the text colour", 133, {.colour = 0x123456}, true, {}, 0x123456, {}},
+      {"a font on M2", 134, {.font = "10.Courier"}, false, {}, {}, "10.Courier"},
+      {"a colour that offers its name as text too",
+       142,
+       {.text = "#00ff00", .colour = 0x00FF00},
+       false,
+       0x00FF00,
+       {},
+       {}},
+      {"a font that offers text too",
+       130,
+       {.text = "x", .font = "12.Courier Bold"},
+       false,
+       {},
+       {},
+       "12.Courier Bold"},
+      {"a font up to a NUL",
+       116,
+       {.font = std::string("9.WarpSans\0junk", 15)},
+       false,
+       {},
+       {},
+       "9.WarpSans"},
+      {"the longest font", 114, {.font = longest}, false, {}, {}, longest},
+      // Last: what the window carries, its controls fall back on.
+      {"a colour on the background",
+       DialogBackground,
+       {.colour = 0x336699},
+       false,
+       0x336699,
+       {},
+       {}},
+      {"with Ctrl on the background",
+       DialogBackground,
+       {.colour = 0x0000FF},
+       true,
+       0x336699,
+       0x0000FF,
+       {}},
+      {"a font on the background",
+       DialogBackground,
+       {.font = "14.Helv"},
+       false,
+       0x336699,
+       0x0000FF,
+       "14.Helv"},
+  };
+  dialog->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(probe::Drop(*dialog, c.control, c.data, c.ctrl));
+    EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Presentation, c.control}}));
+    Presentable& target = c.control == DialogBackground
+                              ? static_cast<Presentable&>(*dialog)
+                              : static_cast<Presentable&>(*dialog->ControlFromId(c.control));
+    EXPECT_EQ(target.QueryColour(ColourRole::Background), c.background);
+    EXPECT_EQ(target.QueryColour(ColourRole::Foreground), c.foreground);
+    EXPECT_EQ(target.QueryFont(), c.font);
+  }
+  // What the controls show of it.
+  const probe::ShownColours acc = probe::ColoursShown(*dialog->ControlFromId(110));
+  EXPECT_EQ(acc.background, 0xFF8000u);
+  EXPECT_TRUE(acc.filled);
+  EXPECT_EQ(probe::ColoursShown(*dialog->ControlFromId(133)).text, 0x123456u);
+  EXPECT_EQ(probe::ColoursShown(*dialog->ControlFromId(131)).background, 0x336699u);  // falls back
+  EXPECT_TRUE(probe::FontShown(*dialog->ControlFromId(134)).fixedPitch);
+  EXPECT_FALSE(probe::DropEmphasisShown(*dialog));
+}
+
+// A font never travels as plain text: that is typed in. A drop that offers a
+// colour or a font it does not hold usably is refused and changes nothing.
+TEST_F(QtDialogTest, FontsAsTextAreTypedAndUnusableOnesAreRefused) {
+  dialog->Show();
+  Control& value = *dialog->ControlFromId(134);
+  EXPECT_TRUE(probe::Drop(*dialog, 134, {.text = "10.Courier"}, false));
+  EXPECT_EQ(handler.Take(),
+            (std::vector<Heard>{{Heard::Drag, true}, {Heard::Drop, 0, "10.Courier"}}));
+  EXPECT_EQ(value.QueryFont(), std::nullopt);
+
+  struct Case {
+    const char* name;
+    probe::DragData data;
+  };
+  const std::vector<Case> refused{
+      {"colour bytes that are no colour", {.other = {{"application/x-color", "zz"}}}},
+      {"an empty font", {.font = ""}},
+      {"a font longer than the settings keep",
+       {.font = "8." + std::string(qt::MaxDroppedFontBytes - 1, 'A')}},
+      {"a font with a line end", {.font = "10.Courier\n"}},
+      {"a font with a tab", {.font = "10.Cou\trier"}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(probe::Drop(*dialog, 134, c.data, false));
+    EXPECT_TRUE(handler.Take().empty());
+    EXPECT_EQ(value.QueryFont(), std::nullopt);
+    EXPECT_EQ(value.QueryColour(ColourRole::Background), std::nullopt);
+  }
+}
+
+// The open menu takes a font or colour for itself and its submenus; the
+// handler hears nothing until a command is chosen, and text is not dropped
+// there.
+TEST_F(QtDialogTest, FontsAndColoursDroppedOnTheOpenMenuGoOntoTheMenu) {
+  const std::array<MenuItemTemplate, 1> sub{{{MenuItemTemplate::Kind::Command, 5, "~five", {}}}};
+  const std::array<MenuItemTemplate, 2> items{{
+      {MenuItemTemplate::Kind::Command, 4, "~four", {}},
+      {MenuItemTemplate::Kind::Submenu, 2, "~more", sub},
+  }};
+  const MenuTemplate menuTemplate{300, items};
+  dialog->SetSize(240, 160);
+  dialog->Show();
+  auto menu = ws.LoadMenu(menuTemplate, *dialog);
+  ASSERT_NE(menu, nullptr);
+  menu->Popup({20, 50});
+
+  EXPECT_TRUE(probe::DropOnMenu(*menu, {.colour = 0x00FFFF}, false));
+  EXPECT_TRUE(probe::DropOnMenu(*menu, {.colour = 0x800000}, true));
+  EXPECT_TRUE(probe::DropOnMenu(*menu, {.text = "#ffffff", .font = "10.Courier"}, false));
+  EXPECT_FALSE(probe::DropOnMenu(*menu, {.text = "12+3"}, false));
+  EXPECT_TRUE(handler.Take().empty());
+  EXPECT_EQ(menu->QueryColour(ColourRole::Background), 0x00FFFFu);
+  EXPECT_EQ(menu->QueryColour(ColourRole::Foreground), 0x800000u);
+  EXPECT_EQ(menu->QueryFont(), "10.Courier");
+  ASSERT_TRUE(probe::SubmenuFontShown(*menu).has_value());
+  EXPECT_TRUE(probe::SubmenuFontShown(*menu)->fixedPitch);
+  EXPECT_EQ(dialog->QueryFont(), std::nullopt);  // the dialog keeps its own
+
+  probe::TypeInMenu("f");
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Menu, 4}}));
 }
 
 // --- selecting with the mouse ----------------------------------------------------------
