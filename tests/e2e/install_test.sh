@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # usage: install_test.sh BUILD_DIR
 # Installs the build into an empty prefix and checks what a desktop needs:
-# the three programs, the icon and the desktop file that names both.
+# the four programs, the icon and the desktop file that names both.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/tabulex-install.XXXXXX")
@@ -15,7 +15,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" ||
   { cat "$prefix/install.log"; fail "cmake --install failed"; }
 
-for program in tabulex tabulex-batch tabulex-ini; do
+for program in tabulex tabulex-batch tabulex-ini tabulex-palette; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program not installed"
 done
 icon=$prefix/share/icons/hicolor/scalable/apps/tabulex.svg
