@@ -12,6 +12,12 @@
 #   pane NAME           a pane's text, read through the accessibility tree
 #   wait_pane NAME TEXT polls until the pane shows TEXT
 #   tabulex_wait        waits for the calculator to end (status in APP_STATUS)
+#   locate NAME         where a pane is on the screen: "X Y" of its middle
+#   drop X Y [ctrl] ARG...
+#                       drags the data of a drag source of its own (ARGs:
+#                       drag_source.cpp's) to X Y with real pointer events and
+#                       drops it there
+#   pixel X Y           the colour shown there on the screen, "#RRGGBB"
 #
 # Every process started here is ended by its id when the script exits, the
 # calculator first and the X server last; the directory is removed.
@@ -222,6 +228,67 @@ pane_is() {
 wait_pane() {
   PANE_TEXT=""
   poll "$SECONDS_TO_WAIT" pane_is "$1" "$2" || fail "pane $1 shows '$PANE_TEXT', expected '$2'"
+}
+
+# locate NAME [PID TITLE]: the middle of a control on the screen, "X Y",
+# then its left, top, width and height; the calculator's pane unless PID
+# and TITLE name another program's window.
+locate() {
+  timeout 10 "$PYTHON" "$E2E_HERE/locate.py" "${2:-$APP_PID}" "${3:-Tabulex}" "$1"
+}
+
+# window_middle WID: the middle of the window's client area on the screen.
+window_middle() {
+  local info x y w h
+  info=$(xwininfo -id "$1") || return 1
+  x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+  y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+  w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+  h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# drag_pointer FROM_X FROM_Y TO_X TO_Y [ctrl]: button 1 pressed at FROM, the
+# pointer moved to TO in eight steps 30 ms apart and the button released
+# there, with Ctrl held for the last steps and the release when asked.
+drag_pointer() {
+  local i ctrl=${5:-}
+  xdotool mousemove "$1" "$2" mousedown 1
+  for ((i = 1; i <= 8; i++)); do
+    if [ "$ctrl" = ctrl ] && [ $i -eq 6 ]; then xdotool keydown ctrl; fi
+    xdotool mousemove $(($1 + ($3 - $1) * i / 8)) $(($2 + ($4 - $2) * i / 8))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  if [ "$ctrl" = ctrl ]; then xdotool keyup ctrl; fi
+}
+
+# drop X Y [ctrl] ARG...: see the top of the file. The drag source ends by
+# itself half a second after its drag; the drop's effect is for the caller to
+# check.
+drop() {
+  local x=$1 y=$2 ctrl="" pid wid from
+  shift 2
+  if [ "${1:-}" = ctrl ]; then
+    ctrl=ctrl
+    shift
+  fi
+  [ -x "${DRAG_SOURCE:-}" ] || fail "the drag source is not built: DRAG_SOURCE='${DRAG_SOURCE:-}'"
+  "$DRAG_SOURCE" "$@" >>"$E2E_LOG/drag_source" 2>&1 &
+  pid=$!
+  started "$pid"
+  wid=$(wait_window '^Drag source$')
+  from=$(window_middle "$wid") || fail "the drag source's window went away"
+  # shellcheck disable=SC2086 # "X Y"
+  drag_pointer $from "$x" "$y" $ctrl
+  poll "$SECONDS_TO_WAIT" process_gone "$pid" || fail "the drag source did not end after its drop"
+  wait "$pid" || fail "the drag source failed: $(tail -n 3 "$E2E_LOG/drag_source")"
+}
+
+# pixel X Y: see the top of the file (ImageMagick's import reads the screen).
+pixel() {
+  import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1 | tr a-f A-F
 }
 
 # ini_hex APP KEY: the value stored in Tabulex.INI as hex digits.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The layers: no Qt header outside platform/qt, and no X11 or ALSA header
-# outside platform/. The palette to drag fonts and colours from
-# (tools/tabulex_palette.cpp) is a Qt program too. Prints each offending
-# include and fails when there is one.
+# outside platform/. Two programs of their own are Qt programs too: the
+# palette to drag fonts and colours from (tools/tabulex_palette.cpp) and the
+# end-to-end tests' drag source (tests/e2e/drag_source.cpp). Prints each
+# offending include and fails when there is one.
 set -euo pipefail
 top=${1:?usage: check_includes.sh SOURCE_DIR}
 cd "$top"
@@ -16,7 +17,7 @@ sources() {
 }
 
 qt=$(sources | grep -v '^platform/qt/' | grep -v '^bench/startup/' |
-     grep -v -x -e 'tools/tabulex_palette.cpp' |
+     grep -v -x -e 'tools/tabulex_palette.cpp' -e 'tests/e2e/drag_source.cpp' |
      xargs grep -n -E '^\s*#\s*include\s*[<"](Q[A-Za-z]|Qt[A-Za-z]*/)' 2>/dev/null || true)
 if [ -n "$qt" ]; then
   echo "Qt headers outside platform/qt:"; echo "$qt"; status=1
