@@ -185,7 +185,8 @@ class DialogHandler {
   // DialogBackground) has been applied to it.
   virtual void OnPresentationChanged(ControlId /*control*/) {}
   // Something is dragged over the window; isText: it offers plain text.
-  // True accepts a drop.
+  // True accepts a drop. Fonts and colours never arrive here: the platform
+  // applies a dropped one and reports it with OnPresentationChanged.
   virtual bool OnDragOver(bool /*isText*/) { return false; }
   virtual void OnDragLeave() {}
   // Plain text (UTF-8) dropped on the window or a control.
