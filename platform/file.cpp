@@ -2,6 +2,8 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +13,36 @@
 
 namespace tabulex::platform {
 
+namespace system_calls {
+
+__attribute__((weak)) int Open(const char* path, int flags, mode_t mode) {
+  return ::open(path, flags, mode);
+}
+__attribute__((weak)) ssize_t Read(int fd, void* buffer, size_t size) {
+  return ::read(fd, buffer, size);
+}
+__attribute__((weak)) ssize_t Write(int fd, const void* data, size_t size) {
+  return ::write(fd, data, size);
+}
+__attribute__((weak)) int Sync(int fd) { return ::fsync(fd); }
+__attribute__((weak)) int Rename(const char* from, const char* to, unsigned flags) {
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+__attribute__((weak)) int Link(const char* from, const char* to, int flags) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, flags);
+}
+
+}  // namespace system_calls
+
 namespace {
+
+constexpr int MaxLinksFollowed = 40;  // as the kernel's own limit for a path
 
 FileError ErrorFromErrno(int error) {
   switch (error) {
     case EEXIST: return FileError::Exists;
     case EMFILE: return FileError::NoFreeHandle;
+    case ENOENT: return FileError::Missing;
     default: return FileError::Other;
   }
 }
@@ -24,15 +50,15 @@ FileError ErrorFromErrno(int error) {
 int OpenRetryingInterrupts(const char* path, int flags, mode_t mode) {
   int fd;
   do {
-    fd = ::open(path, flags, mode);
+    fd = system_calls::Open(path, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
 
-FileOpenResult Open(const std::string& path, int flags) {
-  const int fd = OpenRetryingInterrupts(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) return {-1, ErrorFromErrno(errno)};
-  return {fd, FileError::None};
+FileOpenResult Open(const std::string& path, int flags, mode_t mode = 0666) {
+  const int fd = OpenRetryingInterrupts(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  if (fd < 0) return {-1, ErrorFromErrno(errno), errno};
+  return {fd, FileError::None, 0};
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -40,6 +66,36 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStatus StatusOf(const struct stat& info) {
+  FileStatus status;
+  status.identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  status.size = static_cast<uint64_t>(info.st_size);
+  status.modifiedNs = Nanoseconds(info.st_mtim);
+  status.changedNs = Nanoseconds(info.st_ctim);
+  status.mode = static_cast<uint32_t>(info.st_mode & 07777);
+  status.owner = static_cast<uint32_t>(info.st_uid);
+  status.group = static_cast<uint32_t>(info.st_gid);
+  return status;
+}
+
+// Flushes the directory that holds path, so that a new name in it survives a
+// crash. The name is there either way; a directory that cannot be flushed
+// only makes that less certain after a power cut.
+void SyncDirectoryOf(const std::string& path) {
+  const int saved = errno;
+  const int dir =
+      OpenRetryingInterrupts(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (dir >= 0) {
+    SyncDescriptor(dir);
+    ::close(dir);
+  }
+  errno = saved;
 }
 
 }  // namespace
@@ -50,17 +106,48 @@ FileOpenResult OpenExistingFile(const std::string& path, bool forWriting) {
   FileOpenResult result = Open(path, (forWriting ? O_RDWR : O_RDONLY) | O_NONBLOCK);
   if (result.fd < 0) return result;
   struct stat info;
+  if (::fstat(result.fd, &info) != 0) {
+    const int error = errno;
+    ::close(result.fd);
+    errno = error;
+    return {-1, FileError::Other, error};
+  }
   const int flags = ::fcntl(result.fd, F_GETFL);
-  if (::fstat(result.fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+  if (!S_ISREG(info.st_mode) || flags < 0 ||
       ::fcntl(result.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(result.fd);
-    return {-1, FileError::Other};
+    errno = 0;
+    return {-1, FileError::NotRegular, 0};
   }
   return result;
 }
 
-FileOpenResult CreateExclusiveFile(const std::string& path) {
-  return Open(path, O_RDWR | O_CREAT | O_EXCL);
+FileOpenResult CreateExclusiveFile(const std::string& path, mode_t mode) {
+  return Open(path, O_RDWR | O_CREAT | O_EXCL, mode);
+}
+
+FileOpenResult CreateUnnamedFile(const std::string& directory) {
+  FileOpenResult result = Open(directory, O_RDWR | O_TMPFILE, 0666);
+  // Kernels and file systems without O_TMPFILE answer with one of these.
+  if (result.fd < 0 && (result.systemError == EOPNOTSUPP || result.systemError == EISDIR ||
+                        result.systemError == EINVAL)) {
+    result.error = FileError::Unsupported;
+  }
+  return result;
+}
+
+bool LinkUnnamedFile(int fd, const std::string& path, bool flushDirectory) {
+  // Through /proc any user can name an unnamed file; AT_EMPTY_PATH needs a
+  // privilege, so it is only the way out where /proc is not mounted.
+  char procPath[64];
+  std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+  int rc = system_calls::Link(procPath, path.c_str(), AT_SYMLINK_FOLLOW);
+  if (rc != 0 && errno == ENOENT && !PathExists("/proc/self/fd")) {
+    rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+  }
+  if (rc != 0) return false;
+  if (flushDirectory) SyncDirectoryOf(path);
+  return true;
 }
 
 bool CloseDescriptor(int fd) { return ::close(fd) == 0; }
@@ -72,17 +159,49 @@ bool IdentifyDescriptor(int fd, FileIdentity& identity) {
   return true;
 }
 
-size_t ReadDescriptor(int fd, char* buffer, size_t size) {
+bool StatDescriptor(int fd, FileStatus& status) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return false;
+  status = StatusOf(info);
+  return true;
+}
+
+bool StatPath(const std::string& path, FileStatus& status) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return false;
+  status = StatusOf(info);
+  return true;
+}
+
+bool CopyOwnerAndMode(int fd, const FileStatus& status) {
+  FileStatus now;
+  if (!StatDescriptor(fd, now)) return false;
+  if (now.owner != status.owner || now.group != status.group) {
+    // Only root may give a file away; anyone may give it a group of their own.
+    if (::fchown(fd, status.owner, status.group) != 0 && now.group != status.group)
+      (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
+  }
+  // After the owner: a change of owner clears the set-id bits.
+  if (::fchmod(fd, static_cast<mode_t>(status.mode)) == 0) return true;
+  const int error = errno;
+  // A file system that keeps no modes of its own still may not open the file
+  // wider than the old one was.
+  if (StatDescriptor(fd, now) && (now.mode & ~status.mode & 0777) == 0) return true;
+  errno = error;
+  return false;
+}
+
+int64_t ReadDescriptor(int fd, char* buffer, size_t size) {
   ssize_t got;
   do {
-    got = ::read(fd, buffer, size);
+    got = system_calls::Read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
-  return got > 0 ? static_cast<size_t>(got) : 0;
+  return got;
 }
 
 bool WriteDescriptor(int fd, const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
+    const ssize_t put = system_calls::Write(fd, data, size);
     if (put < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -100,7 +219,15 @@ bool SeekDescriptor(int fd, int64_t offset) {
 bool SyncDescriptor(int fd) {
   int rc;
   do {
-    rc = ::fsync(fd);
+    rc = system_calls::Sync(fd);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool LockDescriptor(int fd) {
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX);
   } while (rc != 0 && errno == EINTR);
   return rc == 0;
 }
@@ -113,24 +240,36 @@ bool PathExists(const std::string& path) {
 bool UnlinkPath(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool MovePath(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (system_calls::Rename(from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
   // File systems without RENAME_NOREPLACE: check, then rename.
-  if (PathExists(to)) return false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  if (PathExists(to)) {
+    errno = EEXIST;
+    return false;
+  }
+  return system_calls::Rename(from.c_str(), to.c_str(), 0) == 0;
 }
 
 bool ReplacePath(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return false;
-  const int dir =
-      OpenRetryingInterrupts(DirectoryOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dir >= 0) {
-    // The rename has happened; a directory that cannot be flushed only makes
-    // it less certain to survive a power cut.
-    SyncDescriptor(dir);
-    ::close(dir);
-  }
+  if (system_calls::Rename(from.c_str(), to.c_str(), 0) != 0) return false;
+  SyncDirectoryOf(to);
   return true;
+}
+
+std::string FollowLinks(const std::string& path) {
+  std::string name = path;
+  for (int followed = 0; followed < MaxLinksFollowed; ++followed) {
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(name.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<size_t>(length) == sizeof buffer) return name;
+    const std::string target(buffer, static_cast<size_t>(length));
+    const auto slash = name.rfind('/');
+    name = target[0] == '/' || slash == std::string::npos ? target
+                                                          : name.substr(0, slash + 1) + target;
+  }
+  return name;
 }
 
 bool RaiseOpenFileLimit(uint32_t extra) {

@@ -1,23 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/fileops.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/linereader.h"
+#include "tests/support/fileops_faults.h"
 #include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
 namespace {
 
+using testkit::FileCall;
+using testkit::FileFault;
+using testkit::InjectedFault;
 using testkit::ReadBytesOf;
 using testkit::TempDir;
 using testkit::WriteBytesTo;
@@ -293,6 +305,184 @@ TEST(FileOps, OpenAndCreateRaiseTheHandleLimitWhenOutOfHandles) {
   EXPECT_NE(created, InvalidHandle);
   EXPECT_EQ(DescriptorLimit::Current(), limit + 32);
   CloseFile(created);
+}
+
+TEST(ReadLine, AReadErrorEndsTheLinesAndIsToldApartFromTheEnd) {
+  TempDir dir;
+  const std::string lines = "first\nsecond\nthird\n";
+  WriteBytesTo(dir / "f", lines);
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "read fails after 8 bytes" : "no fault");
+    std::optional<InjectedFault> fault;
+    if (failing) fault.emplace(FileFault{FileCall::Read, 8, EIO, dir / "f"});
+    const FileHandle handle = OpenFile(dir / "f", false);
+    ASSERT_NE(handle, InvalidHandle);
+    auto read = [&](char* b, uint32_t n) { return ReadLine(handle, b, n); };
+    const std::vector<Line> expected =
+        failing
+            ? std::vector<Line>{{"first", true}, {"se", true}, {Eof, true}}
+            : std::vector<Line>{{"first", true}, {"second", true}, {"third", true}, {Eof, true}};
+    EXPECT_EQ(ReadLines(read, 16, expected.size()), expected) << "the bytes up to the error only";
+    EXPECT_EQ(HandleError(handle), failing ? EIO : 0);
+    CloseFile(handle);
+  }
+}
+
+TEST(FileOps, FailuresKeepTheirReason) {
+  TempDir dir;
+  WriteBytesTo(dir / "existing", "x");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    std::function<bool()> call;
+    FileError kind;
+    int systemError;
+  } cases[] = {
+      {"open of a missing file", [&] { return OpenFile(dir / "missing", false) != InvalidHandle; },
+       FileError::Missing, ENOENT},
+      {"open of a FIFO", [&] { return OpenFile(dir / "fifo", true) != InvalidHandle; },
+       FileError::NotRegular, 0},
+      {"open in a missing directory",
+       [&] { return OpenFile(dir / "no-dir/f", true) != InvalidHandle; }, FileError::Missing,
+       ENOENT},
+      {"create of a taken name", [&] { return CreateFile(dir / "existing") != InvalidHandle; },
+       FileError::Exists, EEXIST},
+      {"rename onto a taken name", [&] { return RenameFile(dir / "fifo", dir / "existing"); },
+       FileError::Exists, EEXIST},
+      {"delete of a missing file", [&] { return DeleteFile(dir / "missing"); }, FileError::Missing,
+       ENOENT},
+      {"write to an unknown handle", [&] { return WriteBytes(InvalidHandle - 1, "x", 1); },
+       FileError::Other, EBADF},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(LastFileFailure().kind, c.kind) << c.what;
+    EXPECT_EQ(LastFileFailure().systemError, c.systemError) << c.what;
+  }
+
+  // A write error shows at the sync and close with the system's reason.
+  const InjectedFault full(FileFault{FileCall::Write, 0, ENOSPC, dir / "out"});
+  const FileHandle handle = CreateFile(dir / "out");
+  ASSERT_NE(handle, InvalidHandle);
+  EXPECT_TRUE(WriteBytes(handle, "buffered", 8));
+  EXPECT_FALSE(SyncFile(handle));
+  EXPECT_EQ(LastFileFailure().systemError, ENOSPC);
+  EXPECT_EQ(HandleError(handle), ENOSPC);
+  EXPECT_FALSE(CloseFile(handle));
+  EXPECT_EQ(LastFileFailure().systemError, ENOSPC);
+}
+
+TEST(FileOps, AWriteOfMoreThanFourGibibytesIsPassedOnWhole) {
+  TempDir dir;
+  const size_t size = (size_t{1} << 32) + 5;  // 5 bytes in 32 bits
+  // Untouched anonymous memory reads as zeros and takes no room.
+  void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  const FileHandle handle = CreateFile(dir / "huge");
+  ASSERT_NE(handle, InvalidHandle);
+  {
+    const InjectedFault dropped(FileFault{FileCall::Write, 0, 0, dir / "huge", 0, true});
+    EXPECT_TRUE(WriteBytes(handle, memory, size));
+    EXPECT_TRUE(SyncFile(handle));
+    EXPECT_EQ(dropped.Strikes(), size) << "every byte reached the system";
+  }
+  EXPECT_TRUE(CloseFile(handle));
+  munmap(memory, size);
+}
+
+TEST(FileOps, AnUnnamedFileAppearsOnlyWhenNamedAndNeverOverAnotherFile) {
+  TempDir dir;
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const FileHandle dropped = CreateUnnamedFile(dir.Path().string());
+  if (dropped == InvalidHandle && LastFileFailure().kind == FileError::Unsupported)
+    GTEST_SKIP() << "no unnamed files on this file system";
+  ASSERT_NE(dropped, InvalidHandle);
+  EXPECT_TRUE(WriteString(dropped, "never seen"));
+  EXPECT_TRUE(CloseFile(dropped));
+  EXPECT_TRUE(entries().empty());
+
+  WriteBytesTo(dir / "taken", "old");
+  const FileHandle handle = CreateUnnamedFile(dir.Path().string());
+  ASSERT_NE(handle, InvalidHandle);
+  EXPECT_TRUE(WriteString(handle, "new"));  // still buffered: the naming writes it out
+  EXPECT_FALSE(NameUnnamedFile(handle, dir / "taken"));
+  EXPECT_EQ(LastFileFailure().kind, FileError::Exists);
+  EXPECT_EQ(ReadBytesOf(dir / "taken"), "old");
+  EXPECT_TRUE(NameUnnamedFile(handle, dir / "named"));
+  EXPECT_TRUE(CloseFile(handle));
+  EXPECT_EQ(ReadBytesOf(dir / "named"), "new");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"named", "taken"}));
+
+  const InjectedFault unsupported(FileFault{FileCall::Open, 0, EOPNOTSUPP, "", O_TMPFILE});
+  EXPECT_EQ(CreateUnnamedFile(dir.Path().string()), InvalidHandle);
+  EXPECT_EQ(LastFileFailure().kind, FileError::Unsupported);
+}
+
+TEST(FileOps, TheLockIsExclusiveAndGoesWithTheClose) {
+  TempDir dir;
+  WriteBytesTo(dir / "f", "x");
+  const FileHandle first = OpenFile(dir / "f", true);
+  const FileHandle second = OpenFile(dir / "f", false);
+  ASSERT_NE(first, InvalidHandle);
+  ASSERT_NE(second, InvalidHandle);
+  ASSERT_TRUE(LockFile(first));
+  std::atomic<bool> locked{false};
+  std::thread waiter([&] {
+    EXPECT_TRUE(LockFile(second));
+    locked = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(locked) << "the second handle waits";
+  const FileHandle reader = OpenFile(dir / "f", false);
+  EXPECT_NE(reader, InvalidHandle) << "an open never waits for the lock";
+  CloseFile(reader);
+  CloseFile(first);
+  waiter.join();
+  EXPECT_TRUE(locked);
+  CloseFile(second);
+}
+
+struct LinkCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> links;  // name, target
+  std::string start;
+  std::string end;  // below the test's directory
+};
+
+const LinkCase LinkCases[] = {
+    {"no link", {}, "file", "file"},
+    {"link in the same directory", {{"link", "file"}}, "link", "file"},
+    {"relative link into a directory", {{"link", "sub/file"}}, "link", "sub/file"},
+    {"relative link from a directory", {{"sub/link", "../file"}}, "sub/link", "sub/../file"},
+    {"chain of links", {{"a", "b"}, {"b", "sub/c"}, {"sub/c", "../file"}}, "a", "sub/../file"},
+    {"link to a missing file", {{"link", "missing"}}, "link", "missing"},
+};
+
+class FollowLinksTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(FollowLinksTest, EndsAtTheFileTheNameLeadsTo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "sub");
+  for (const auto& [name, target] : GetParam().links)
+    std::filesystem::create_symlink(target, dir.Path() / name);
+  EXPECT_EQ(FollowLinks(dir / GetParam().start), dir / GetParam().end);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileOps, FollowLinksTest, ::testing::ValuesIn(LinkCases),
+                         testkit::RowName{});
+
+TEST(FileOps, FollowLinksTakesAnAbsoluteTargetAndStopsInALoop) {
+  TempDir dir;
+  std::filesystem::create_symlink(dir / "file", dir.Path() / "absolute");
+  EXPECT_EQ(FollowLinks(dir / "absolute"), dir / "file");
+  std::filesystem::create_symlink("loop", dir.Path() / "loop");
+  EXPECT_EQ(FollowLinks(dir / "loop"), dir / "loop") << "ends, and an open then fails";
 }
 
 }  // namespace
