@@ -7,8 +7,22 @@
 
 namespace tabulex {
 
+namespace {
+
+// What an unknown handle reads as: an empty file.
+ByteStream& NoBytes() {
+  static MemoryByteStream nothing({});  // it never changes: Refill has nothing to give
+  return nothing;
+}
+
+}  // namespace
+
 RawLineReader RawLinesOfFile(FileHandle handle) {
-  return [handle](char* buffer, uint32_t capacity) { return ReadLine(handle, buffer, capacity); };
+  std::shared_ptr<ByteStream> stream = LineStreamOf(handle);
+  if (!stream) return RawLinesOfStream(NoBytes());
+  return [stream = std::move(stream)](char* buffer, uint32_t capacity) {
+    return stream->ReadLine(buffer, capacity);
+  };
 }
 
 RawLineReader RawLinesOfStream(ByteStream& stream) {
