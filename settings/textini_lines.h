@@ -32,6 +32,8 @@ class IniLineReader {
 
   // The next line; valid until the next call.
   std::string_view Next();
+  // Ends the input here: every later Next gives the end mark.
+  void Stop() { ended_ = true; }
 
  private:
   RawLineReader raw_;

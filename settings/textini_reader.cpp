@@ -14,6 +14,37 @@ namespace {
 
 constexpr char Blank = ' ';
 
+// What the model read so far costs (see the header); once a charge would
+// pass the limit, the lines are stopped, which ends every loop of the reader.
+class ContentBudget {
+ public:
+  ContentBudget(uint64_t limit, IniLineReader& lines) : limit_(limit), lines_(lines) {}
+
+  // Takes bytes more; false, and the input stopped, when they do not fit.
+  bool Charge(uint64_t bytes) {
+    if (bytes > limit_ - used_) {
+      exceeded_ = true;
+      lines_.Stop();
+      return false;
+    }
+    used_ += bytes;
+    return true;
+  }
+  void Refund(uint64_t bytes) { used_ -= bytes; }
+  // Whether a value still being built, of size bytes, fits beside what is used.
+  bool Fits(uint64_t bytes) {
+    if (bytes <= limit_ - used_) return true;
+    return Charge(bytes);  // fails and stops
+  }
+  bool Exceeded() const { return exceeded_; }
+
+ private:
+  uint64_t limit_;
+  uint64_t used_ = 0;
+  bool exceeded_ = false;
+  IniLineReader& lines_;
+};
+
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 size_t SkipBlanks(std::string_view text, size_t pos) {
@@ -82,6 +113,7 @@ class NumberListDecoder {
   }
 
   std::string TakeValue() { return std::move(value_); }
+  size_t Size() const { return value_.size(); }
 
  private:
   void AddDigit(uint32_t digit) {
@@ -108,10 +140,10 @@ class NumberListDecoder {
 };
 
 std::string DecodeNumberList(std::string_view text, const NumberListForm& form,
-                             IniLineReader& lines) {
+                             IniLineReader& lines, ContentBudget& budget) {
   NumberListDecoder decoder(form);
   bool more = decoder.DecodeLine(text, form.start);
-  while (more) more = decoder.DecodeLine(lines.Next(), 0);
+  while (more && budget.Fits(decoder.Size())) more = decoder.DecodeLine(lines.Next(), 0);
   return decoder.TakeValue();
 }
 
@@ -129,7 +161,7 @@ size_t ReadPiece(std::string_view text, size_t pos, std::string& value) {
   return quote && end < text.size() && text[end] == quote ? end + 1 : end;
 }
 
-std::string DecodeString(std::string_view text, IniLineReader& lines) {
+std::string DecodeString(std::string_view text, IniLineReader& lines, ContentBudget& budget) {
   std::string value;
   size_t pos = SkipBlanks(text, 0);
   for (;;) {
@@ -137,6 +169,7 @@ std::string DecodeString(std::string_view text, IniLineReader& lines) {
     if (pos < text.size() && text[pos] == '+') {
       pos = SkipBlanks(text, pos + 1);
       if (pos == text.size()) {
+        if (!budget.Fits(value.size())) return value;
         text = lines.Next();
         pos = 0;
       }
@@ -147,25 +180,42 @@ std::string DecodeString(std::string_view text, IniLineReader& lines) {
   }
 }
 
-std::string DecodeValue(std::string_view text, IniLineReader& lines) {
-  if (const auto form = QualifyNumberList(text)) return DecodeNumberList(text, *form, lines);
-  return DecodeString(text, lines);
+std::string DecodeValue(std::string_view text, IniLineReader& lines, ContentBudget& budget) {
+  if (const auto form = QualifyNumberList(text))
+    return DecodeNumberList(text, *form, lines, budget);
+  return DecodeString(text, lines, budget);
 }
 
-void ReadKeyLine(std::string_view line, TextIniApp& app, IniLineReader& lines) {
+// Stores a key read, counting its name when it is new and its value in place
+// of the value it had.
+void StoreKey(TextIniApp& app, std::string&& key, std::string&& value, ContentBudget& budget) {
+  const uint64_t nameCost = key.size() + EntryOverhead;
+  const auto [entry, added] = app.keys.try_emplace(std::move(key));
+  budget.Refund(entry->second.value.size());  // a repeated key: its new value replaces the old
+  if (!budget.Charge((added ? nameCost : 0) + value.size())) {
+    if (added) app.keys.erase(entry);
+    return;
+  }
+  entry->second.value = std::move(value);
+}
+
+void ReadKeyLine(std::string_view line, TextIniApp& app, IniLineReader& lines,
+                 ContentBudget& budget) {
   const auto equals = line.find('=');
   if (equals == std::string_view::npos) return;
   std::string key(line.substr(0, std::min(equals, MaxKeyName)));
-  std::string value = DecodeValue(line.substr(equals + 1), lines);
-  app.keys[std::move(key)].value = std::move(value);
+  std::string value = DecodeValue(line.substr(equals + 1), lines, budget);
+  StoreKey(app, std::move(key), std::move(value), budget);
 }
 
 // Returns true when the block ended at the end mark.
-bool ReadBlockKey(std::string_view header, TextIniApp& app, IniLineReader& lines) {
+bool ReadBlockKey(std::string_view header, TextIniApp& app, IniLineReader& lines,
+                  ContentBudget& budget) {
   std::string key = BracketName(header);
   std::string value;
   bool endMark = false;
   for (;;) {
+    budget.Fits(value.size());  // a block grown too large stops the lines here
     const std::string_view line = lines.Next();
     if (IsEndMark(line)) {
       endMark = true;
@@ -176,34 +226,42 @@ bool ReadBlockKey(std::string_view header, TextIniApp& app, IniLineReader& lines
     value.push_back('\0');
   }
   value.push_back('\0');
-  app.keys[std::move(key)].value = std::move(value);
+  StoreKey(app, std::move(key), std::move(value), budget);
   return endMark;
 }
 
 // Reads the application whose header is the given line; returns true when it
 // ended at the end mark.
-bool ReadApplication(std::string_view header, TextIniModel& model, IniLineReader& lines) {
-  TextIniApp& app = model.FindOrAddApp(BracketName(header));
+bool ReadApplication(std::string_view header, TextIniModel& model, IniLineReader& lines,
+                     ContentBudget& budget) {
+  const std::string name = BracketName(header);
+  TextIniApp* app = model.FindApp(name);
+  if (app == nullptr) {
+    if (!budget.Charge(name.size() + EntryOverhead)) return true;
+    app = &model.FindOrAddApp(name);
+  }
   for (;;) {
     const std::string_view line = lines.Next();
     if (IsEndMark(line)) return true;
     if (IsEndLine(line)) return false;
     if (line[0] == '[') {
-      if (ReadBlockKey(line, app, lines)) return true;
+      if (ReadBlockKey(line, *app, lines, budget)) return true;
     } else {
-      ReadKeyLine(line, app, lines);
+      ReadKeyLine(line, *app, lines, budget);
     }
   }
 }
 
 }  // namespace
 
-void ReadTextIni(IniLineReader& lines, TextIniModel& model) {
+bool ReadTextIni(IniLineReader& lines, TextIniModel& model, uint64_t limit) {
+  ContentBudget budget(limit, lines);
   std::string_view line = lines.Next();
   while (line[0] == '[') {
-    if (ReadApplication(line, model, lines)) return;
+    if (ReadApplication(line, model, lines, budget)) break;
     line = lines.Next();
   }
+  return !budget.Exceeded();
 }
 
 TextIniModel ReadTextIniBytes(std::string_view bytes) {

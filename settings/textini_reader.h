@@ -25,7 +25,14 @@
 //    joined by '+' (also across lines), at most 511 characters each; a '0'
 //    after the last piece adds a NUL.
 // Block key: each line followed by a NUL, and one more NUL at the end.
+//
+// Memory: the reader counts what the model of a file costs, the bytes of
+// every name and value and EntryOverhead more for each application and key,
+// and gives up once that would pass a limit (MaxTextIniContents unless told),
+// so that no file can make it take more memory than that; a value that grows
+// over continuation lines is counted as it grows.
 
+#include <cstdint>
 #include <string_view>
 
 #include "settings/textini_lines.h"
@@ -35,9 +42,14 @@ namespace tabulex {
 
 constexpr uint32_t MaxNumberWidth = 64;
 constexpr size_t MaxStringPiece = 511;
+// Far beyond any real settings file: a file of 100,000 keys needs 20 MiB.
+constexpr uint64_t MaxTextIniContents = uint64_t{256} << 20;
+constexpr uint64_t EntryOverhead = 128;  // about what the model's maps hold per name
 
 // Reads lines until the end mark or the end of the readable part into model.
-void ReadTextIni(IniLineReader& lines, TextIniModel& model);
+// False when the contents would need more than limit bytes: the reading
+// stopped there, and model holds only a part.
+bool ReadTextIni(IniLineReader& lines, TextIniModel& model, uint64_t limit = MaxTextIniContents);
 
 // Reads a whole file's bytes.
 TextIniModel ReadTextIniBytes(std::string_view bytes);

@@ -149,5 +149,55 @@ TEST(TextIniReader, CutsLinesAndNamesToTheirLimits) {
   EXPECT_EQ(model.FindKey(longApp.substr(0, 255), "z")->value, "1x");
 }
 
+std::string Repeated(std::string_view line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+struct LimitCase {
+  const char* name;
+  std::string text;
+  uint64_t limit;
+  bool whole;         // read to its end within the limit
+  std::string model;  // what was read, as Describe() shows it
+};
+
+// An application or key costs its name and 128 bytes, a value its bytes:
+// "[a]" with "k=xx" is 129 + 131.
+const std::vector<LimitCase> LimitCases = {
+    {"exactly_the_limit", "[a]\nk=xx\n[/a]\n", 260, true, "[a] k=xx\n"},
+    {"one_byte_over", "[a]\nk=xx\n[/a]\n", 259, false, "[a]\n"},
+    {"applications_count", "[a]\n[/a]\n[b]\n[/b]\n[c]\n[/c]\n", 258, false, "[a]\n[b]\n"},
+    {"a_repeated_key_counts_its_last_value", "[a]\n" + Repeated("k=xxxxxxxx\n", 50) + "[/a]\n", 266,
+     true, "[a] k=xxxxxxxx\n"},
+    {"a_growing_number_list_stops_the_reading",
+     "[a]\nk=(64) 1 +\n" + Repeated("1 +\n", 100) + "1\nz=after\n[/a]\n[b]\n[/b]\n", 2000, false,
+     "[a]\n"},
+    {"a_growing_string_stops_the_reading",
+     "[a]\nk='abc' +\n" + Repeated("'" + std::string(100, 'x') + "' +\n", 100) +
+         "'end'\nz=after\n[/a]\n",
+     2000, false, "[a]\n"},
+    {"a_growing_block_stops_the_reading",
+     "[a]\n[k]\n" + Repeated(std::string(100, 'x') + "\n", 100) + "[/k]\nz=after\n[/a]\n", 2000,
+     false, "[a]\n"},
+    {"the_same_file_under_a_larger_limit",
+     "[a]\nk=(64) 1 +\n" + Repeated("1 +\n", 100) + "1\nz=1x\n[/a]\n", 200000, true,
+     "[a] k=" + Repeated("\\x01" + Repeated("\\x00", 63), 102) + " z=1x\n"},
+};
+
+class LimitTest : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitTest, StopsWhereTheModelWouldPassTheLimit) {
+  MemoryByteStream stream(GetParam().text);
+  IniLineReader lines(RawLinesOfStream(stream));
+  TextIniModel model;
+  EXPECT_EQ(ReadTextIni(lines, model, GetParam().limit), GetParam().whole);
+  EXPECT_EQ(Describe(model), GetParam().model);
+}
+
+INSTANTIATE_TEST_SUITE_P(TextIniReader, LimitTest, ::testing::ValuesIn(LimitCases),
+                         testkit::RowName{});
+
 }  // namespace
 }  // namespace tabulex
