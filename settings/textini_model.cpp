@@ -17,10 +17,17 @@ std::string NameList(const Map& map) {
 }
 
 template <typename Map>
-uint32_t NameListSize(const Map& map) {
+uint64_t NameListSize(const Map& map) {
   uint64_t size = 1;
   for (const auto& entry : map) size += entry.first.size() + 1;
-  return static_cast<uint32_t>(size);
+  return size;
+}
+
+// A size as the queries give it; false when it does not fit their 32 bits.
+bool ToQuerySize(uint64_t size, uint32_t& querySize) {
+  if (size > UINT32_MAX) return false;
+  querySize = static_cast<uint32_t>(size);
+  return true;
 }
 
 }  // namespace
@@ -55,11 +62,12 @@ const TextIniKey* TextIniModel::FindKey(std::string_view app, std::string_view k
   return found == owner->keys.end() ? nullptr : &found->second;
 }
 
-void TextIniModel::Store(std::string_view app, std::string_view key, std::string value) {
+TextIniKey& TextIniModel::Store(std::string_view app, std::string_view key, std::string value) {
   TextIniKeys& keys = FindOrAddApp(app).keys;
   auto found = keys.find(key);
   if (found == keys.end()) found = keys.emplace(std::string(key), TextIniKey{}).first;
   found->second.value = std::move(value);
+  return found->second;
 }
 
 bool TextIniModel::RemoveApp(std::string_view app) {
@@ -71,20 +79,13 @@ bool TextIniModel::RemoveApp(std::string_view app) {
 
 bool TextIniModel::QuerySize(std::string_view app, std::string_view key, uint32_t& size) const {
   size = 0;
-  if (app.empty()) {
-    size = NameListSize(apps_);
-    return true;
-  }
+  if (app.empty()) return ToQuerySize(NameListSize(apps_), size);
   const TextIniApp* owner = FindApp(app);
   if (owner == nullptr) return false;
-  if (key.empty()) {
-    size = NameListSize(owner->keys);
-    return true;
-  }
+  if (key.empty()) return ToQuerySize(NameListSize(owner->keys), size);
   const auto found = owner->keys.find(key);
   if (found == owner->keys.end()) return false;
-  size = static_cast<uint32_t>(found->second.value.size());
-  return true;
+  return ToQuerySize(found->second.value.size(), size);
 }
 
 bool TextIniModel::QueryValue(std::string_view app, std::string_view key,

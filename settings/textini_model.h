@@ -26,6 +26,10 @@ enum class ValueForm : uint8_t {
 struct TextIniKey {
   std::string value;  // the bytes
   ValueForm form = ValueForm::Automatic;
+  // Written by this process since the file was read: what a write-back
+  // carries over into a file that another process has changed meanwhile. Not
+  // part of the key's contents (==). Beside form, in room the key has anyway.
+  bool changed = false;
   uint32_t width = 1;
 };
 
@@ -50,14 +54,14 @@ class TextIniModel {
 
   // Finds or adds the application and the key (a new key is automatic, width
   // 1) and gives the key this value.
-  void Store(std::string_view app, std::string_view key, std::string value);
+  TextIniKey& Store(std::string_view app, std::string_view key, std::string value);
   // False when there was no such application.
   bool RemoveApp(std::string_view app);
 
   // The size of a value, or of a name list: an empty app stands for the list
   // of all application names, an empty key for the application's key names;
   // each name is followed by one NUL, and one more NUL ends the list. False
-  // when the application or key does not exist.
+  // when the application or key does not exist, or its size does not fit.
   bool QuerySize(std::string_view app, std::string_view key, uint32_t& size) const;
   // The bytes that QuerySize measures.
   bool QueryValue(std::string_view app, std::string_view key, std::string& value) const;

@@ -316,20 +316,48 @@ void FormatKey(std::string& out, std::string_view name, const TextIniKey& key) {
   out += LineEnd;
 }
 
-std::string FormatTextIni(const TextIniModel& model) {
-  std::string out;
+namespace {
+
+// Formats the model into out; full(out) is asked after each key and may pass
+// the text on and empty out, or stop the formatting by returning false.
+template <typename Full>
+bool FormatInto(const TextIniModel& model, std::string& out, Full full) {
   for (const auto& [name, app] : model.Apps()) {
     out += '[';
     out += name;
     out += ']';
     out += LineEnd;
-    for (const auto& [keyName, key] : app.keys) FormatKey(out, keyName, key);
+    for (const auto& [keyName, key] : app.keys) {
+      FormatKey(out, keyName, key);
+      if (!full(out)) return false;
+    }
     out += "[/";
     out += name;
     out += ']';
     out += LineEnd;
   }
+  return true;
+}
+
+}  // namespace
+
+std::string FormatTextIni(const TextIniModel& model) {
+  std::string out;
+  FormatInto(model, out, [](const std::string&) { return true; });
   return out;
+}
+
+bool FormatTextIni(const TextIniModel& model, size_t pieceBytes,
+                   const std::function<bool(std::string_view)>& sink) {
+  std::string out;
+  out.reserve(pieceBytes + pieceBytes / 4);
+  const bool formatted = FormatInto(model, out, [&](std::string& text) {
+    if (text.size() < pieceBytes) return true;
+    const bool taken = sink(text);
+    text.clear();
+    return taken;
+  });
+  return formatted && (out.empty() || sink(out));
 }
 
 }  // namespace tabulex

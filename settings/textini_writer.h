@@ -36,6 +36,8 @@
 // line break, Ctrl-Z or a backspace, or numbers of a width that is 0, too wide,
 // or does not divide the value's size.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +50,10 @@ void FormatKey(std::string& out, std::string_view name, const TextIniKey& key);
 
 // The whole file.
 std::string FormatTextIni(const TextIniModel& model);
+// The whole file in pieces: sink is given the text in order, about pieceBytes
+// at a time, so that a large file is never held whole. The writing stops at
+// the first false from sink; the result is false then.
+bool FormatTextIni(const TextIniModel& model, size_t pieceBytes,
+                   const std::function<bool(std::string_view)>& sink);
 
 }  // namespace tabulex

@@ -139,7 +139,7 @@ class ValueTextTest : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ValueTextTest, IsExactlyTheWrittenText) {
   const ValueCase& c = GetParam();
   std::string text;
-  FormatKey(text, c.key, TextIniKey{c.value, c.form, c.width});
+  FormatKey(text, c.key, TextIniKey{.value = c.value, .form = c.form, .width = c.width});
   EXPECT_EQ(Escaped(text), Escaped(c.text));
 }
 
@@ -184,6 +184,30 @@ TEST(TextIniWriter, WritesApplicationsInOrderWithTheirEndLines) {
             "[a]\r\n   y=\r\n[/a]\r\n[b]\r\n   x=value\r\n[/b]\r\n[empty]\r\n[/empty]\r\n");
 }
 
+TEST(TextIniWriter, GivesTheTextInPiecesThatJoinToTheWhole) {
+  TextIniModel model;
+  for (int a = 0; a < 20; ++a) {
+    for (int k = 0; k < 50; ++k)
+      model.Store("App" + std::to_string(a), "Key" + std::to_string(k), std::string(40, 'v'));
+  }
+  const std::string whole = FormatTextIni(model);
+  for (const size_t pieceBytes : {size_t{1}, size_t{1000}, whole.size() + 1}) {
+    std::vector<std::string> pieces;
+    EXPECT_TRUE(FormatTextIni(model, pieceBytes, [&](std::string_view piece) {
+      pieces.emplace_back(piece);
+      return true;
+    }));
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, whole) << pieceBytes;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i)
+      EXPECT_GE(pieces[i].size(), pieceBytes) << "no piece shorter than asked but the last";
+  }
+  int calls = 0;
+  EXPECT_FALSE(FormatTextIni(model, 1000, [&](std::string_view) { return ++calls < 3; }));
+  EXPECT_EQ(calls, 3) << "a refused piece stops the writing";
+}
+
 struct FormSettingCase {
   const char* name;
   const char* setting;
@@ -211,7 +235,7 @@ class FormSettingTest : public ::testing::TestWithParam<FormSettingCase> {};
 
 TEST_P(FormSettingTest, SetsFormAndWidth) {
   const FormSettingCase& c = GetParam();
-  TextIniKey key{"v", ValueForm::String, 7};
+  TextIniKey key{.value = "v", .form = ValueForm::String, .width = 7};
   EXPECT_EQ(ApplyFormSetting(c.setting, key), c.changes);
   EXPECT_EQ(key.form, c.form);
   EXPECT_EQ(key.width, c.width);
