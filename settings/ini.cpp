@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ini.h"
 
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
+
 #include "settings/textini.h"
-#include "support/fileops.h"
 #include "support/text.h"
 
 // Both stores stand on the text store. The profile store differs only where a
@@ -11,6 +16,13 @@
 // an empty key removes the whole application (with an empty application it
 // does nothing); and IniQueryString takes empty names literally, so it finds
 // nothing for them instead of a name list.
+//
+// The profile store's create empties the file through an open of it, never
+// by deleting it, so the file keeps what the write-back keeps of it (its
+// mode, owner, links) and nothing is lost when the open fails. A file whose
+// IniOpen failed for another reason than that it is missing is remembered
+// until the next IniCreate of it, which then fails even where its own open
+// would now succeed: open-else-create never empties a file that was there.
 
 namespace tabulex {
 
@@ -25,6 +37,42 @@ IniHandle NewHandle(bool isText, TextIniFile* file) {
   return file == nullptr ? nullptr : new IniRecord{isText, file};
 }
 
+// Files by their absolute names (the current directory may change between
+// an open and a create).
+class UnopenedNames {
+ public:
+  void Note(std::string_view name, const TextIniError& error) {
+    const std::string path = AbsoluteName(name);
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (error.fault == TextIniFault::None || error.fault == TextIniFault::Missing) {
+      names_.erase(path);
+    } else {
+      names_.insert(path);
+    }
+  }
+  // Whether the name was noted; it is forgotten then.
+  bool Take(std::string_view name) {
+    const std::string path = AbsoluteName(name);
+    std::lock_guard<std::mutex> guard(mutex_);
+    return names_.erase(path) != 0;
+  }
+
+ private:
+  static std::string AbsoluteName(std::string_view name) {
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(std::string(name), error);
+    return error ? std::string(name) : path.lexically_normal().string();
+  }
+
+  std::mutex mutex_;
+  std::set<std::string> names_;
+};
+
+UnopenedNames& ProfileNamesNotOpened() {
+  static auto* names = new UnopenedNames;  // lives as long as the process
+  return *names;
+}
+
 }  // namespace
 
 std::string TextStoreName(std::string_view fileName) {
@@ -36,14 +84,24 @@ std::string TextStoreName(std::string_view fileName) {
 IniHandle IniOpen(std::string_view fileName, bool isText) {
   fileName = UpToNul(fileName);
   if (isText) return NewHandle(true, TextIniOpen(TextStoreName(fileName)));
-  return NewHandle(false, FileExists(fileName) ? TextIniOpen(fileName) : nullptr);
+  TextIniError error;
+  TextIniFile* file = TextIniOpen(fileName, &error);
+  ProfileNamesNotOpened().Note(fileName, error);
+  return NewHandle(false, file);
 }
 
 IniHandle IniCreate(std::string_view fileName, bool isText) {
   fileName = UpToNul(fileName);
   if (isText) return NewHandle(true, TextIniCreate(TextStoreName(fileName)));
-  RecreateFile(fileName);
-  return NewHandle(false, TextIniOpen(fileName));
+  if (ProfileNamesNotOpened().Take(fileName)) return nullptr;
+  TextIniError error;
+  TextIniFile* file = TextIniOpen(fileName, &error);
+  if (file != nullptr) {
+    TextIniRemoveAll(file);
+    return NewHandle(false, file);
+  }
+  if (error.fault != TextIniFault::Missing) return nullptr;
+  return NewHandle(false, TextIniCreate(fileName));
 }
 
 void IniClose(IniHandle handle) {

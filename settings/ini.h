@@ -26,10 +26,14 @@ namespace tabulex {
 struct IniRecord;
 using IniHandle = IniRecord*;
 
-// Opens an existing file only; null on failure (nothing is created).
+// Opens an existing file only; null on failure (nothing is created). A file
+// that may only be read opens: its writes stay in memory.
 IniHandle IniOpen(std::string_view fileName, bool isText);
 // Starts a new, empty file. Profile store: an existing file is replaced by an
-// empty one. Text store: fails (null) when the file exists.
+// empty one at the close, unless it cannot be opened, or an IniOpen of it
+// failed since the last IniCreate for another reason than that it was
+// missing: then null, and the file is left alone. Text store: fails (null)
+// when the file exists.
 IniHandle IniCreate(std::string_view fileName, bool isText);
 // Writes back a changed file at its last close. Null does nothing.
 void IniClose(IniHandle handle);

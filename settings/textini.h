@@ -5,6 +5,13 @@
 // written back (settings/textini_writeback.h) when the last handle of a changed
 // file is closed.
 //
+// A file is opened for reading and writing, or, when the system lets this
+// process only read it, for reading: its changes are then kept in memory only,
+// and the last close reports that they were not written. A file that cannot
+// be read to its end (a read error, or contents beyond MaxTextIniContents)
+// does not open, so that nothing is ever written back from a part of it.
+// Every failure can tell why (TextIniError).
+//
 // Open files are kept in a registry and shared by the file itself (device and
 // inode), not by the name: a second TextIniOpen of "a.tni", "./a.tni" or a
 // link to it while the first is open gets the same TextIniFile, and its
@@ -26,6 +33,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/textini_error.h"
 #include "settings/textini_model.h"
 #include "settings/textini_writeback.h"
 #include "support/locks.h"
@@ -43,19 +51,27 @@ class TextIniStore {
   TextIniStore(const TextIniStore&) = delete;
   TextIniStore& operator=(const TextIniStore&) = delete;
 
-  // The shared file; null when the file cannot be opened (for reading and
-  // writing: others may only read it meanwhile).
-  TextIniFile* Open(std::string_view fileName) noexcept;
-  // A new, empty file, created empty on disk; null when the name exists or
-  // cannot be created. The registry is not searched.
-  TextIniFile* Create(std::string_view fileName) noexcept;
+  // The shared file; null when the file cannot be opened, or not be read to
+  // its end. error (when given) tells why.
+  TextIniFile* Open(std::string_view fileName, TextIniError* error = nullptr) noexcept;
+  // A new, empty file; null when the name exists (on disk, or as a file of
+  // this store not yet written) or no file can be made there. The file comes
+  // onto the disk, whole, at its first write-back, which its last close does
+  // even when nothing was written to it: a create that is cut short leaves no
+  // file behind. Until then an open of exactly this name shares it.
+  TextIniFile* Create(std::string_view fileName, TextIniError* error = nullptr) noexcept;
   // Writes back at the last close after a change. Null does nothing. False
-  // only when a write-back was due and left the file on disk as it was.
-  bool Close(TextIniFile* file) noexcept;
+  // only when a write-back was due and left the file on disk as it was (or a
+  // file open only for reading had changes).
+  bool Close(TextIniFile* file, TextIniError* error = nullptr) noexcept;
 
   uint32_t OpenFileCount() noexcept;
 
  private:
+  // With the registry's lock held.
+  TextIniFile* FindCreated(std::string_view fileName) noexcept;
+  void Unlink(TextIniFile* file) noexcept;
+
   LockHandle registryLock_ = nullptr;
   TextIniFile* newest_ = nullptr;  // the registry, newest first
   TempNameCounter counter_;
@@ -63,11 +79,15 @@ class TextIniStore {
 
 TextIniStore& ProcessTextIniStore();
 
-TextIniFile* TextIniOpen(std::string_view fileName) noexcept;    // of the process store
-TextIniFile* TextIniCreate(std::string_view fileName) noexcept;  // of the process store
+// Of the process store.
+TextIniFile* TextIniOpen(std::string_view fileName, TextIniError* error = nullptr) noexcept;
+TextIniFile* TextIniCreate(std::string_view fileName, TextIniError* error = nullptr) noexcept;
 // Closes a file of whichever store opened it. Null does nothing. False only
 // when a write-back was due and failed (the file on disk is then unchanged).
-bool TextIniClose(TextIniFile* file) noexcept;
+bool TextIniClose(TextIniFile* file, TextIniError* error = nullptr) noexcept;
+// Whether the file could only be opened for reading (its changes stay in
+// memory). False for null.
+bool TextIniIsReadOnly(TextIniFile* file) noexcept;
 
 // Size sets 0 first; false when the item does not exist (or file is null).
 bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
@@ -87,6 +107,9 @@ void TextIniWrite(TextIniFile* file, std::string_view app, std::string_view key,
                   uint32_t size) noexcept;
 // Removes an application with all its keys (a change when it existed).
 void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept;
+// Removes every application: the file is written back empty, unless other
+// writes follow (always a change).
+void TextIniRemoveAll(TextIniFile* file) noexcept;
 // A copy of the whole model, for tools that show a file.
 TextIniModel TextIniCopyModel(TextIniFile* file) noexcept;
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "settings/textini.h"
@@ -20,18 +22,34 @@ struct TextIniFile {
   std::string fileName;         // as passed to the open or create
   bool identified = false;      // whether identity holds the file's identity
   FileIdentity identity;
+  // The file as it was read, open until the last close: while it is open,
+  // its identity cannot pass to a new file, so at the write-back an equal
+  // identity, size and time mean that no other process has replaced it.
+  FileHandle source = InvalidHandle;
+  FileStatus readVersion;
+  bool readOnly = false;
+  int readOnlyReason = 0;  // why it could not be opened for writing
+  bool created = false;    // by Create: on disk from its first write-back only
+  bool removedAll = false;
+  std::set<std::string, std::less<>> removedApps;
+  TextIniError readError;  // why the first reading failed: the file is dropped
   TextIniModel model;
 };
 
 namespace {
 
-TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName, FileHandle handle) {
+TextIniFile* NewRecord(TextIniStore* store, std::string_view fileName) {
   auto* file = new TextIniFile;
   file->store = store;
   file->fileName = std::string(fileName);
-  file->identified = IdentifyFile(handle, file->identity);
   CreateLock(file->lock);
   return file;
+}
+
+void DestroyRecord(TextIniFile* file) {
+  if (file->source != InvalidHandle) CloseFile(file->source);
+  CloseLock(file->lock);
+  delete file;
 }
 
 // Whether a record is of the file that handle, opened by fileName, refers to.
@@ -44,9 +62,41 @@ bool IsRecordOf(const TextIniFile& file, std::string_view fileName, bool identif
   return file.fileName == fileName;
 }
 
-void ReadFileInto(FileHandle handle, TextIniModel& model) {
+// The system's answers that mean "you may read this file, not write it".
+bool AllowsOnlyReading(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+TextIniFault OpenFault(const FileFailure& failure) {
+  switch (failure.kind) {
+    case FileError::Missing: return TextIniFault::Missing;
+    case FileError::NotRegular: return TextIniFault::NotAFile;
+    default: return TextIniFault::CannotOpen;
+  }
+}
+
+// Opens for reading and writing, or, where only reading is allowed, for
+// reading; readOnlyReason then holds why writing is not.
+FileHandle OpenForReadingAndWriting(std::string_view fileName, int& readOnlyReason) {
+  const FileHandle handle = OpenFile(fileName, true);
+  if (handle != InvalidHandle) return handle;
+  const FileFailure failure = LastFileFailure();
+  if (failure.kind != FileError::Other || !AllowsOnlyReading(failure.systemError))
+    return InvalidHandle;
+  const FileHandle reading = OpenFile(fileName, false);
+  if (reading == InvalidHandle) return InvalidHandle;
+  readOnlyReason = failure.systemError;
+  return reading;
+}
+
+// Reads the whole file of handle into model; the reason when that fails.
+TextIniError ReadWholeFile(FileHandle handle, TextIniModel& model) {
   IniLineReader lines(RawLinesOfFile(handle));
-  ReadTextIni(lines, model);
+  const bool whole = ReadTextIni(lines, model);
+  if (const int readError = HandleError(handle); readError != 0)
+    return {TextIniFault::CannotRead, readError};
+  if (!whole) return {TextIniFault::TooLarge, 0};
+  return {};
 }
 
 }  // namespace
@@ -55,51 +105,114 @@ TextIniStore::TextIniStore() { CreateLock(registryLock_); }
 
 TextIniStore::~TextIniStore() { CloseLock(registryLock_); }
 
-TextIniFile* TextIniStore::Open(std::string_view fileName) noexcept {
+TextIniFile* TextIniStore::FindCreated(std::string_view fileName) noexcept {
+  for (TextIniFile* file = newest_; file != nullptr; file = file->next) {
+    if (file->created && file->fileName == fileName) return file;
+  }
+  return nullptr;
+}
+
+void TextIniStore::Unlink(TextIniFile* file) noexcept {
+  for (TextIniFile** link = &newest_; *link != nullptr; link = &(*link)->next) {
+    if (*link == file) {
+      *link = file->next;
+      break;
+    }
+  }
+}
+
+TextIniFile* TextIniStore::Open(std::string_view fileName, TextIniError* error) noexcept {
   fileName = UpToNul(fileName);
+  TextIniError unused;
+  TextIniError& why = error != nullptr ? *error : unused;
+  why = {};
   Lock(registryLock_);
-  const FileHandle handle = OpenFile(fileName, true);
+  int readOnlyReason = 0;
+  const FileHandle handle = OpenForReadingAndWriting(fileName, readOnlyReason);
+  TextIniFile* shared = nullptr;
   if (handle == InvalidHandle) {
-    Unlock(registryLock_);
-    return nullptr;
+    const FileFailure failure = LastFileFailure();
+    if (failure.kind == FileError::Missing) shared = FindCreated(fileName);
+    if (shared == nullptr) {
+      Unlock(registryLock_);
+      why = {OpenFault(failure), failure.systemError};
+      return nullptr;
+    }
   }
   FileIdentity identity;
-  const bool identified = IdentifyFile(handle, identity);
-  for (TextIniFile* file = newest_; file != nullptr; file = file->next) {
-    if (!IsRecordOf(*file, fileName, identified, identity)) continue;
-    CloseFile(handle);
-    Lock(file->lock);  // waits while the file is still being read
-    ++file->referenceCount;
-    Unlock(registryLock_);
-    Unlock(file->lock);
-    return file;
+  const bool identified = shared == nullptr && IdentifyFile(handle, identity);
+  for (TextIniFile* file = newest_; file != nullptr && shared == nullptr; file = file->next) {
+    if (IsRecordOf(*file, fileName, identified, identity)) shared = file;
   }
-  TextIniFile* file = NewRecord(this, fileName, handle);
+  if (shared != nullptr) {
+    if (handle != InvalidHandle) CloseFile(handle);
+    Lock(shared->lock);  // waits while the file is still being read
+    if (shared->readError.fault != TextIniFault::None) {
+      why = shared->readError;  // its first opener drops it
+      Unlock(shared->lock);
+      Unlock(registryLock_);
+      return nullptr;
+    }
+    ++shared->referenceCount;
+    Unlock(shared->lock);
+    Unlock(registryLock_);
+    return shared;
+  }
+  TextIniFile* file = NewRecord(this, fileName);
+  file->identified = identified;
+  file->identity = identity;
+  file->source = handle;
+  StatFile(handle, file->readVersion);  // unknown: the write-back reads the file again
+  file->readOnly = readOnlyReason != 0;
+  file->readOnlyReason = readOnlyReason;
   file->next = newest_;
   newest_ = file;
   Lock(file->lock);
   Unlock(registryLock_);
-  ReadFileInto(handle, file->model);
-  CloseFile(handle);
-  Unlock(file->lock);
-  return file;
-}
-
-TextIniFile* TextIniStore::Create(std::string_view fileName) noexcept {
-  fileName = UpToNul(fileName);
-  const FileHandle handle = CreateFile(fileName);
-  if (handle == InvalidHandle) return nullptr;
-  TextIniFile* file = NewRecord(this, fileName, handle);
-  {
-    LockGuard registry(registryLock_);
-    file->next = newest_;
-    newest_ = file;
+  file->readError = ReadWholeFile(handle, file->model);
+  if (file->readError.fault == TextIniFault::None) {
+    Unlock(file->lock);
+    return file;
   }
-  CloseFile(handle);  // stays empty on disk until a write-back
+  why = file->readError;
+  file->model = TextIniModel{};
+  Unlock(file->lock);
+  LockGuard registry(registryLock_);
+  Lock(file->lock);
+  const bool last = --file->referenceCount == 0;
+  if (last) Unlink(file);
+  Unlock(file->lock);
+  if (last) DestroyRecord(file);
+  return nullptr;
+}
+
+TextIniFile* TextIniStore::Create(std::string_view fileName, TextIniError* error) noexcept {
+  fileName = UpToNul(fileName);
+  TextIniError unused;
+  TextIniError& why = error != nullptr ? *error : unused;
+  why = {};
+  LockGuard registry(registryLock_);
+  if (FileExists(fileName) || FindCreated(fileName) != nullptr) {
+    why = {TextIniFault::Exists, 0};
+    return nullptr;
+  }
+  int reason = 0;
+  if (!CanCreateFile(fileName, counter_, reason)) {
+    why = {TextIniFault::CannotCreate, reason};
+    return nullptr;
+  }
+  TextIniFile* file = NewRecord(this, fileName);
+  file->created = true;
+  file->modified = true;  // the last close puts the file on disk, empty or not
+  file->next = newest_;
+  newest_ = file;
   return file;
 }
 
-bool TextIniStore::Close(TextIniFile* file) noexcept {
+bool TextIniStore::Close(TextIniFile* file, TextIniError* error) noexcept {
+  TextIniError unused;
+  TextIniError& why = error != nullptr ? *error : unused;
+  why = {};
   LockGuard registry(registryLock_);
   if (file == nullptr) return true;
   Lock(file->lock);
@@ -107,16 +220,18 @@ bool TextIniStore::Close(TextIniFile* file) noexcept {
     Unlock(file->lock);
     return true;
   }
-  const bool written = !file->modified || TextIniWriteBack(file->fileName, file->model, counter_);
-  for (TextIniFile** link = &newest_; *link != nullptr; link = &(*link)->next) {
-    if (*link == file) {
-      *link = file->next;
-      break;
-    }
+  bool written = true;
+  if (file->modified && file->readOnly) {
+    written = false;
+    why = {TextIniFault::ReadOnly, file->readOnlyReason};
+  } else if (file->modified) {
+    const WriteBackBasis basis{file->created ? nullptr : &file->readVersion, file->removedAll,
+                               &file->removedApps};
+    written = TextIniWriteBack(file->fileName, file->model, basis, counter_, why);
   }
+  Unlink(file);
   Unlock(file->lock);
-  CloseLock(file->lock);
-  delete file;
+  DestroyRecord(file);
   return written;
 }
 
@@ -132,16 +247,24 @@ TextIniStore& ProcessTextIniStore() {
   return *store;
 }
 
-TextIniFile* TextIniOpen(std::string_view fileName) noexcept {
-  return ProcessTextIniStore().Open(fileName);
+TextIniFile* TextIniOpen(std::string_view fileName, TextIniError* error) noexcept {
+  return ProcessTextIniStore().Open(fileName, error);
 }
 
-TextIniFile* TextIniCreate(std::string_view fileName) noexcept {
-  return ProcessTextIniStore().Create(fileName);
+TextIniFile* TextIniCreate(std::string_view fileName, TextIniError* error) noexcept {
+  return ProcessTextIniStore().Create(fileName, error);
 }
 
-bool TextIniClose(TextIniFile* file) noexcept {
-  return file == nullptr || file->store->Close(file);
+bool TextIniClose(TextIniFile* file, TextIniError* error) noexcept {
+  if (file != nullptr) return file->store->Close(file, error);
+  if (error != nullptr) *error = {};
+  return true;
+}
+
+bool TextIniIsReadOnly(TextIniFile* file) noexcept {
+  if (file == nullptr) return false;
+  LockGuard guard(file->lock);
+  return file->readOnly;
 }
 
 bool TextIniQuerySize(TextIniFile* file, std::string_view app, std::string_view key,
@@ -180,14 +303,26 @@ void TextIniWrite(TextIniFile* file, std::string_view app, std::string_view key,
   if (file == nullptr) return;
   LockGuard guard(file->lock);
   std::string value(size > 0 ? static_cast<const char*>(buffer) : "", size);
-  file->model.Store(UpToNul(app), UpToNul(key), std::move(value));
+  file->model.Store(UpToNul(app), UpToNul(key), std::move(value)).changed = true;
   file->modified = true;
 }
 
 void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept {
   if (file == nullptr) return;
   LockGuard guard(file->lock);
-  if (file->model.RemoveApp(UpToNul(app))) file->modified = true;
+  app = UpToNul(app);
+  if (!file->model.RemoveApp(app)) return;
+  file->removedApps.emplace(app);
+  file->modified = true;
+}
+
+void TextIniRemoveAll(TextIniFile* file) noexcept {
+  if (file == nullptr) return;
+  LockGuard guard(file->lock);
+  file->model.Apps().clear();
+  file->removedApps.clear();
+  file->removedAll = true;
+  file->modified = true;
 }
 
 TextIniModel TextIniCopyModel(TextIniFile* file) noexcept {

@@ -7,10 +7,13 @@
 //
 // The commands run in order on one open handle of FILE, taken exactly as
 // given; the handle is closed at the end, which writes the file back if a
-// command changed it. Exit status: 0 done; 1 a get or size found nothing;
+// command changed it. A file that may only be read is read; a change to it is
+// an error at the end. Exit status: 0 done; 1 a get or size found nothing;
 // 2 usage error, or the file could not be opened, created or written (a file
-// created by this run is then removed again).
+// this run would have created is then not there). Every error message gives
+// the reason.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,7 +23,6 @@
 
 #include "settings/textini.h"
 #include "settings/textini_lines.h"
-#include "support/fileops.h"
 #include "support/text.h"
 
 namespace {
@@ -199,9 +201,7 @@ int Run(TextIniFile* file, const std::vector<Command>& commands) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(Usage, stdout);
     return ExitDone;
@@ -211,25 +211,32 @@ int main(int argc, char** argv) {
   if (const auto error = ParseCommands(argc, argv, commands)) return UsageError(*error);
 
   const std::string fileName = argv[1];
-  TextIniFile* file = TextIniOpen(fileName);
-  bool created = false;
-  if (file == nullptr && Writes(commands) && !FileExists(fileName)) {
-    file = TextIniCreate(fileName);
-    created = file != nullptr;
+  TextIniError error;
+  TextIniFile* file = TextIniOpen(fileName, &error);
+  if (file == nullptr && error.fault == TextIniFault::Missing && Writes(commands)) {
+    // A new file reaches the disk only whole, at the close.
+    file = TextIniCreate(fileName, &error);
+    if (file == nullptr) {
+      std::fprintf(stderr, "tabulex-ini: cannot create %s: %s\n", fileName.c_str(),
+                   DescribeTextIniError(error).c_str());
+      return ExitFailure;
+    }
   }
   if (file == nullptr) {
-    const char* reason = FileExists(fileName) ? "it cannot be opened for reading and writing"
-                         : Writes(commands)   ? "it does not exist and cannot be created"
-                                              : "no such file";
-    std::fprintf(stderr, "tabulex-ini: cannot open %s: %s\n", fileName.c_str(), reason);
+    std::fprintf(stderr, "tabulex-ini: cannot open %s: %s\n", fileName.c_str(),
+                 DescribeTextIniError(error).c_str());
     return ExitFailure;
   }
   const int status = Run(file, commands);
   std::fflush(stdout);
-  if (!TextIniClose(file)) {
-    if (created) DeleteFile(fileName);  // the empty file this run made: a failed run leaves nothing
-    std::fprintf(stderr, "tabulex-ini: cannot write %s; it is left as it was\n", fileName.c_str());
+  if (!TextIniClose(file, &error)) {
+    std::fprintf(stderr, "tabulex-ini: cannot write %s; it is left as it was: %s\n",
+                 fileName.c_str(), DescribeTextIniError(error).c_str());
     return ExitFailure;
   }
   return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return Main(argc, argv); }

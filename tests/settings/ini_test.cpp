@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/ini.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "support/fileops.h"
+#include "tests/support/fileops_faults.h"
 #include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
 namespace {
 
+using testkit::FileCall;
+using testkit::FileFault;
+using testkit::InjectedFault;
 using testkit::ReadBytesOf;
 using testkit::TempDir;
 using testkit::WriteBytesTo;
@@ -200,6 +209,94 @@ TEST_F(IniTest, NullHandleIsAnEmptyStore) {
   IniWriteString(none, "A", "k", "x");
   IniClose(none);
   EXPECT_FALSE(FileExists("missing.INI"));
+}
+
+// As the window's placement does: open, and create where that gives null.
+IniHandle OpenOrCreate(const std::string& name) {
+  IniHandle ini = IniOpen(name, false);
+  return ini != nullptr ? ini : IniCreate(name, false);
+}
+
+struct UnopenedCase {
+  const char* name;
+  std::vector<FileFault> faults;  // what keeps "Tabulex.INI" from opening as it is
+  bool opens;                     // for reading only
+  bool onlyDuringOpen = false;    // the create's own open would succeed
+};
+
+const UnopenedCase UnopenedCases[] = {
+    {"may only be read", {{FileCall::Open, 0, EACCES, "Tabulex.INI", O_RDWR}}, true},
+    {"read error", {{FileCall::Read, 0, EIO, "Tabulex.INI"}}, false},
+    {"read error once", {{FileCall::Read, 0, EIO, "Tabulex.INI"}}, false, true},
+    {"cannot be opened", {{FileCall::Open, 0, EACCES, "Tabulex.INI"}}, false},
+};
+
+class UnopenedFileTest : public IniTest, public ::testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(UnopenedFileTest, OpenElseCreateNeverEmptiesAFileThatIsThere) {
+  const std::string text = "[Options]\r\n   Base=16\r\n[/Options]\r\n";
+  WriteBytesTo("Tabulex.INI", text);
+  IniHandle ini = nullptr;
+  {
+    std::vector<std::unique_ptr<InjectedFault>> faults;
+    for (const FileFault& fault : GetParam().faults)
+      faults.push_back(std::make_unique<InjectedFault>(fault));
+    ini = GetParam().onlyDuringOpen ? IniOpen("Tabulex.INI", false) : OpenOrCreate("Tabulex.INI");
+  }
+  if (GetParam().onlyDuringOpen) {
+    EXPECT_EQ(ini, nullptr);
+    ini = IniCreate("Tabulex.INI", false);
+  }
+  EXPECT_EQ(ini != nullptr, GetParam().opens);
+  uint32_t base = 0;
+  EXPECT_EQ(IniQueryData(ini, "Options", "Base", &base, 4), GetParam().opens);
+  IniWriteString(ini, "Options", "Title", "changed");
+  IniClose(ini);
+  EXPECT_EQ(ReadBytesOf("Tabulex.INI"), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(IniTest, UnopenedFileTest, ::testing::ValuesIn(UnopenedCases),
+                         testkit::RowName{});
+
+TEST_F(IniTest, ACreateOverAFileThatIsNoRegularFileLeavesItThere) {
+  ASSERT_EQ(mkfifo("Tabulex.INI", 0600), 0);
+  EXPECT_EQ(OpenOrCreate("Tabulex.INI"), nullptr);
+  struct stat info;
+  ASSERT_EQ(lstat("Tabulex.INI", &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(IniTest, ACreateEmptiesAFileThatOpensAndKeepsItsModeAndLinks) {
+  WriteBytesTo("real.INI", "[Options]\r\n   Base=16\r\n[/Options]\r\n");
+  ASSERT_EQ(chmod("real.INI", 0600), 0);
+  std::filesystem::create_symlink("real.INI", "Tabulex.INI");
+  IniHandle ini = IniCreate("Tabulex.INI", false);
+  ASSERT_NE(ini, nullptr);
+  uint32_t base = 0;
+  EXPECT_FALSE(IniQueryData(ini, "Options", "Base", &base, 4)) << "empty at once";
+  IniWriteString(ini, "Font", "MainFrame", "8.Helv");
+  IniClose(ini);
+  EXPECT_EQ(ReadBytesOf("real.INI"), "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("Tabulex.INI"));
+  struct stat info;
+  ASSERT_EQ(stat("real.INI", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(IniTest, ANameWhoseOpenSucceedsAgainMayBeCreatedAgain) {
+  WriteBytesTo("Tabulex.INI", "[Options]\r\n   Base=16\r\n[/Options]\r\n");
+  {
+    const InjectedFault fault(FileFault{FileCall::Read, 0, EIO, "Tabulex.INI"});
+    EXPECT_EQ(IniOpen("Tabulex.INI", false), nullptr);
+  }
+  EXPECT_EQ(IniCreate("Tabulex.INI", false), nullptr);
+  IniHandle opened = IniOpen("Tabulex.INI", false);
+  ASSERT_NE(opened, nullptr);
+  IniClose(opened);
+  IniHandle created = IniCreate("Tabulex.INI", false);
+  ASSERT_NE(created, nullptr);
+  IniClose(created);
+  EXPECT_EQ(ReadBytesOf("Tabulex.INI"), "");
 }
 
 }  // namespace

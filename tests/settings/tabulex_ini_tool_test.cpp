@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,12 +35,23 @@ struct ToolRun {
   std::string err;
 };
 
+// How a run is started: shell commands before it (limits, variables), the
+// words before the tool (another user), where its output goes.
+struct RunHow {
+  std::string before;
+  std::string wrapper;
+  std::string out;  // empty: captured
+  const char* tool = TABULEX_INI_TOOL;
+};
+
 class ToolTest : public ::testing::Test {
  protected:
-  ToolRun Run(const std::vector<std::string>& args) {
-    std::string command = "timeout 30 " + ShellQuoted(TABULEX_INI_TOOL);  // a hanging run fails
+  ToolRun Run(const std::vector<std::string>& args, const RunHow& how = {}) {
+    // A hanging run fails.
+    std::string command = how.before + "timeout 30 " + how.wrapper + ShellQuoted(how.tool);
     for (const std::string& arg : args) command += " " + ShellQuoted(arg);
-    command += " >" + ShellQuoted(dir / "out") + " 2>" + ShellQuoted(dir / "err");
+    command += " >" + (how.out.empty() ? ShellQuoted(dir / "out") : how.out) + " 2>" +
+               ShellQuoted(dir / "err");
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytesOf(dir / "out"),
             ReadBytesOf(dir / "err")};
@@ -161,19 +175,101 @@ TEST_F(ToolTest, MissingItemsGiveStatusOneAndLaterCommandsStillRun) {
   EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n   n=(3)7824750\r\n[/A]\r\n");
 }
 
-TEST_F(ToolTest, AFailedWriteBackIsReportedAndLeavesTheFileAsItWas) {
-  const std::string file = data / (std::string(250, 'n') + ".ini");  // no room for a temporary name
+TEST_F(ToolTest, AFailedWriteBackIsReportedWithItsReasonAndLeavesTheFileAsItWas) {
+  const std::string file = data / "s.ini";
+  // Files may grow to 2048 bytes only; the signal that would end the run is
+  // ignored, so that the write fails with EFBIG.
+  const RunHow limited{"trap '' XFSZ; ulimit -f 4; ", "", ""};
   for (const bool existed : {true, false}) {
     if (existed) WriteBytesTo(file, "[A]\r\n   k=value\r\n[/A]\r\n");
-    const ToolRun run = Run({file, "set-text", "A", "k", "other"});
+    const ToolRun run = Run({file, "set-text", "A", "k", std::string(5000, 'x')}, limited);
     EXPECT_EQ(run.status, 2) << existed;
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << existed;
+    EXPECT_EQ(run.err, "tabulex-ini: cannot write " + file +
+                           "; it is left as it was: " + std::strerror(EFBIG) + "\n")
+        << existed;
     if (existed) {
       EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n[/A]\r\n");
       std::filesystem::remove(file);
     }
-    EXPECT_EQ(FileCount(), 0u) << "a file this run created is gone again";
+    EXPECT_EQ(FileCount(), 0u) << "a file this run would have created is not there";
   }
+}
+
+TEST_F(ToolTest, NamesUpToTheLongestAreWritten) {
+  for (const size_t length : {248, 252, 255}) {
+    const std::string file = data / (std::string(length - 4, 'n') + ".ini");
+    const ToolRun run = Run({file, "set-text", "A", "k", "value"});
+    EXPECT_EQ(run.status, 0) << length << run.err;
+    EXPECT_EQ(ReadBytesOf(file), "[A]\r\n   k=value\r\n[/A]\r\n") << length;
+    std::filesystem::remove(file);
+    EXPECT_EQ(FileCount(), 0u) << "no temporary file is left";
+  }
+}
+
+// A file this user may read, not write: as another user where the test runs
+// as root (who may write everything), else by its mode.
+TEST_F(ToolTest, AFileThatMayOnlyBeReadIsShownAndNeverWritten) {
+  const std::string file = data / "s.ini";
+  const std::string text = "[A]\r\n   k=value\r\n[/A]\r\n";
+  WriteBytesTo(file, text);
+  RunHow reader;
+  if (geteuid() == 0) {
+    reader.wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    std::filesystem::permissions(data.Path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+  } else {
+    std::filesystem::permissions(file, std::filesystem::perms(0444));
+  }
+  const ToolRun dump = Run({file, "dump"}, reader);
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out, "A\tk\t76616c7565\n");
+
+  const ToolRun set = Run({file, "set-text", "A", "k", "other", "get", "A", "k"}, reader);
+  EXPECT_EQ(set.status, 2);
+  EXPECT_EQ(set.out, "other") << "the change holds in memory";
+  EXPECT_EQ(set.err, "tabulex-ini: cannot write " + file +
+                         "; it is left as it was: " + std::strerror(EACCES) + "\n");
+  EXPECT_EQ(ReadBytesOf(file), text);
+  EXPECT_EQ(FileCount(), 1u);
+}
+
+// A build of the tool whose file system calls fail as TABULEX_FILE_FAULT says
+// (tests/support/fileops_faults.h).
+class FaultyToolTest : public ToolTest {
+ protected:
+  ToolRun RunWithFault(const std::vector<std::string>& args, const std::string& fault) {
+    RunHow how{"TABULEX_FILE_FAULT=" + ShellQuoted(fault) + " ", "", ""};
+    how.tool = TABULEX_INI_TOOL_WITH_FAULTS;
+    return Run(args, how);
+  }
+};
+
+TEST_F(FaultyToolTest, ReadErrorsAreErrorsWithTheirReason) {
+  const std::string file = data / "s.ini";
+  const std::string text = "[A]\r\n   k=value\r\n[/A]\r\n";
+  WriteBytesTo(file, text);
+  for (const std::vector<std::string>& commands :
+       {std::vector<std::string>{"dump"}, std::vector<std::string>{"set-text", "A", "n", "x"}}) {
+    std::vector<std::string> args{file};
+    args.insert(args.end(), commands.begin(), commands.end());
+    const ToolRun run = RunWithFault(args, "read:10:5:s.ini");  // EIO after 10 bytes
+    EXPECT_EQ(run.status, 2) << commands[0];
+    EXPECT_EQ(run.out, "") << "nothing of the part read is shown";
+    EXPECT_EQ(run.err, "tabulex-ini: cannot open " + file + ": " + std::strerror(EIO) + "\n");
+    EXPECT_EQ(ReadBytesOf(file), text) << "nothing is written back from a part";
+  }
+}
+
+TEST_F(FaultyToolTest, AFullDiskIsReportedWithItsReason) {
+  const std::string file = data / "s.ini";
+  const std::string text = "[A]\r\n   k=value\r\n[/A]\r\n";
+  WriteBytesTo(file, text);
+  const ToolRun run = RunWithFault({file, "set-text", "A", "k", "other"}, "write:0:28");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tabulex-ini: cannot write " + file +
+                         "; it is left as it was: " + std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(ReadBytesOf(file), text);
+  EXPECT_EQ(FileCount(), 1u);
 }
 
 }  // namespace

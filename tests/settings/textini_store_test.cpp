@@ -1,21 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/textini.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "settings/textini_writer.h"
+#include "tests/support/fileops_faults.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
 namespace {
 
+using testkit::FileCall;
+using testkit::FileFault;
+using testkit::InjectedFault;
 using testkit::ReadBytesOf;
 using testkit::TempDir;
 using testkit::WriteBytesTo;
@@ -40,17 +47,31 @@ class TextIniStoreTest : public ::testing::Test {
 };
 
 TEST_F(TextIniStoreTest, OpenNeedsAFileAndCreateANewName) {
-  EXPECT_EQ(store.Open(dir / "missing.TNI"), nullptr);
+  TextIniError error;
+  EXPECT_EQ(store.Open(dir / "missing.TNI", &error), nullptr);
+  EXPECT_EQ(error.fault, TextIniFault::Missing);
   EXPECT_TRUE(FilesIn(dir).empty());
 
-  TextIniFile* created = store.Create(dir / "new.TNI");
+  TextIniFile* created = store.Create(dir / "new.TNI", &error);
   ASSERT_NE(created, nullptr);
-  EXPECT_EQ(ReadBytesOf(dir / "new.TNI"), "") << "empty on disk at once";
-  EXPECT_EQ(store.Create(dir / "new.TNI"), nullptr) << "the name exists";
+  EXPECT_EQ(error.fault, TextIniFault::None);
+  EXPECT_TRUE(FilesIn(dir).empty()) << "on the disk only when it is written whole";
+  EXPECT_EQ(store.Create(dir / "new.TNI", &error), nullptr) << "the name is taken";
+  EXPECT_EQ(error.fault, TextIniFault::Exists);
+  EXPECT_EQ(store.Open(dir / "new.TNI"), created) << "an open of the name shares it";
   uint32_t size = 99;
   EXPECT_TRUE(TextIniQuerySize(created, "", "", size));
   EXPECT_EQ(size, 1u) << "an empty file lists no applications";
-  store.Close(created);
+  EXPECT_TRUE(store.Close(created));
+  EXPECT_TRUE(FilesIn(dir).empty()) << "not the last close";
+  EXPECT_TRUE(store.Close(created));
+  EXPECT_EQ(store.OpenFileCount(), 0u);
+  EXPECT_EQ(ReadBytesOf(dir / "new.TNI"), "") << "a created file is written even when empty";
+  EXPECT_EQ(store.Create(dir / "new.TNI", &error), nullptr);
+  EXPECT_EQ(error.fault, TextIniFault::Exists);
+  EXPECT_EQ(store.Create(dir / "no-dir/new.TNI", &error), nullptr);
+  EXPECT_EQ(error.fault, TextIniFault::CannotCreate);
+  EXPECT_EQ(error.systemError, ENOENT);
   EXPECT_EQ(store.OpenFileCount(), 0u);
 }
 
@@ -194,9 +215,9 @@ class FailedWriteBackTest : public TextIniStoreTest {
 };
 
 TEST_F(FailedWriteBackTest, TemporaryFileCannotBeCreated) {
-  // 254 characters are a valid name; stem, counter and ".TMP" are too long.
-  const std::string path = dir / (std::string(250, 'n') + ".TNI");
+  const std::string path = dir / "Tabulex.TNI";
   WriteBytesTo(path, ExampleText);
+  const InjectedFault noUnnamedFile(FileFault{FileCall::Open, 0, EACCES, "", O_TMPFILE});
   ExpectUnchangedAfterChange(path);
 }
 
@@ -214,18 +235,33 @@ TEST_F(FailedWriteBackTest, TemporaryFileCannotBeWritten) {
   signal(SIGXFSZ, oldHandler);
 }
 
-TEST(TextIniWriteBack, SkipsTakenTemporaryNamesAndCountsOn) {
+// With and without unnamed files: both name the new file with a temporary
+// name before the rename over an existing file.
+class TempNameTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TempNameTest, SkipsTakenTemporaryNamesAndCountsOn) {
   TempDir dir;
+  std::optional<InjectedFault> noUnnamedFiles;
+  if (!GetParam()) noUnnamedFiles.emplace(FileFault{FileCall::Open, 0, EOPNOTSUPP, "", O_TMPFILE});
   TempNameCounter counter;
+  WriteBytesTo(dir / "a.TNI", "");
+  WriteBytesTo(dir / "b.TNI", "");
   WriteBytesTo(dir / "a00000000.TMP", "someone else's");
   TextIniModel model;
-  model.Store("A", "k", "v");
-  EXPECT_TRUE(TextIniWriteBack(dir / "a.TNI", model, counter));
-  EXPECT_TRUE(TextIniWriteBack(dir / "b.TNI", model, counter));
+  model.Store("A", "k", "value").changed = true;
+  TextIniError error;
+  EXPECT_TRUE(TextIniWriteBack(dir / "a.TNI", model, {}, counter, error));
+  EXPECT_TRUE(TextIniWriteBack(dir / "b.TNI", model, {}, counter, error));
   EXPECT_EQ(counter.Take(), "00000003") << "a took 00000001, b 00000002";
   EXPECT_EQ(ReadBytesOf(dir / "a00000000.TMP"), "someone else's");
+  EXPECT_EQ(ReadBytesOf(dir / "b.TNI"), "[A]\r\n   k=value\r\n[/A]\r\n");
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.TNI", "a00000000.TMP", "b.TNI"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(TextIniWriteBack, TempNameTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "unnamed" : "named") + "_files";
+                         });
 
 struct CounterCase {
   const char* start;
@@ -255,6 +291,16 @@ TEST(TempFileStem, KeepsTheTemporaryFileInTheSameDirectory) {
   EXPECT_EQ(TempFileStem("dir/abcd"), "dir/");
   EXPECT_EQ(TempFileStem("dir/abc"), "dir/abc");
   EXPECT_EQ(TempFileStem("x"), "x");
+}
+
+TEST(TempFileStem, LeavesRoomForTheCounterInEveryName) {
+  for (const size_t length : {247, 248, 251, 252, 255}) {
+    const std::string name(length, 'n');
+    const std::string stem = TempFileStem("dir/" + name);
+    EXPECT_EQ(stem.substr(0, 4), "dir/") << length;
+    EXPECT_EQ(stem.size() - 4, std::min<size_t>(length - 4, 243)) << length;
+    EXPECT_LE(stem.size() - 4 + std::string("00000000.TMP").size(), 255u) << length;
+  }
 }
 
 }  // namespace
