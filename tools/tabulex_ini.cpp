@@ -40,7 +40,8 @@ constexpr const char* Usage =
     "and the file is written back at the end if one of them changed it.\n"
     "\n"
     "  dump                     every application and key: APP<TAB>KEY<TAB>HEX,\n"
-    "                           or APP alone for an application without keys\n"
+    "                           or APP alone for an application without keys;\n"
+    "                           in names, control characters, DEL and \\ as \\xHH\n"
     "  get APP KEY              the value's bytes, as they are; an empty APP or KEY\n"
     "                           gives the list of names, each followed by a NUL\n"
     "  size APP KEY             the value's size in bytes\n"
@@ -157,13 +158,36 @@ bool Writes(const std::vector<Command>& commands) {
   return false;
 }
 
+// A name as dump shows it: the bytes that would end a field or a line, or
+// reach a terminal as a control sequence (below 20 hexadecimal, 7F), and the
+// backslash itself, as \xHH; every other byte as it is.
+std::string ShownName(std::string_view name) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(name.size());
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F && c != '\\') {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += Digits[byte >> 4];
+    shown += Digits[byte & 0xF];
+  }
+  return shown;
+}
+
 void Dump(TextIniFile* file) {
   const TextIniModel model = TextIniCopyModel(file);
+  const auto print = [](const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  };
   for (const auto& [app, entry] : model.Apps()) {
-    if (entry.keys.empty()) std::printf("%s\n", app.c_str());
-    for (const auto& [key, value] : entry.keys) {
-      std::printf("%s\t%s\t%s\n", app.c_str(), key.c_str(), EncodeHex(value.value).c_str());
-    }
+    const std::string shownApp = ShownName(app);
+    if (entry.keys.empty()) print(shownApp + "\n");
+    for (const auto& [key, value] : entry.keys)
+      print(shownApp + "\t" + ShownName(key) + "\t" + EncodeHex(value.value) + "\n");
   }
 }
 

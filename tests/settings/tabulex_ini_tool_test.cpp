@@ -233,6 +233,22 @@ TEST_F(ToolTest, AFileThatMayOnlyBeReadIsShownAndNeverWritten) {
   EXPECT_EQ(FileCount(), 1u);
 }
 
+TEST_F(ToolTest, DumpShowsControlCharactersAndBackslashesInNamesEscaped) {
+  const std::string file = data / "s.ini";
+  WriteBytesTo(file,
+               "[Plain]\r\n   key=1\r\n[/Plain]\r\n"
+               "[Tab\tApp]\r\n   k\x1b[31m=2\r\n   back\\slash=3\r\n   del\x7f=4\r\n[/Tab\tApp]\r\n"
+               "[Empty\x01]\r\n[/Empty\x01]\r\n");
+  const ToolRun dump = Run({file, "dump"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out,
+            "Empty\\x01\n"
+            "Plain\tkey\t01000000\n"
+            "Tab\\x09App\tback\\x5cslash\t03000000\n"
+            "Tab\\x09App\tdel\\x7f\t04000000\n"
+            "Tab\\x09App\tk\\x1b[31m\t02000000\n");
+}
+
 // A build of the tool whose file system calls fail as TABULEX_FILE_FAULT says
 // (tests/support/fileops_faults.h).
 class FaultyToolTest : public ToolTest {
