@@ -436,7 +436,17 @@ int Main(int argc, char** argv) {
   return ExitOk;
 }
 
+// Everything printed must have reached standard output; an error there (a
+// full disk, a closed pipe) fails the run.
+int CheckOutput(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const int reason = errno;
+  std::fprintf(stderr, "tabulex-batch: cannot write the standard output: %s\n",
+               std::strerror(reason != 0 ? reason : EIO));
+  return ExitBadInput;
+}
+
 }  // namespace
 }  // namespace tabulex
 
-int main(int argc, char** argv) { return tabulex::Main(argc, argv); }
+int main(int argc, char** argv) { return tabulex::CheckOutput(tabulex::Main(argc, argv)); }

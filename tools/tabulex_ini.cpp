@@ -9,9 +9,9 @@
 // given; the handle is closed at the end, which writes the file back if a
 // command changed it. A file that may only be read is read; a change to it is
 // an error at the end. Exit status: 0 done; 1 a get or size found nothing;
-// 2 usage error, or the file could not be opened, created or written (a file
-// this run would have created is then not there). Every error message gives
-// the reason.
+// 2 usage error, the file could not be opened, created or written (a file this
+// run would have created is then not there), or the output could not be
+// written. Every error message gives the reason.
 
 #include <cerrno>
 #include <cstdio>
@@ -225,6 +225,7 @@ int Run(TextIniFile* file, const std::vector<Command>& commands) {
   return status;
 }
 
+// Runs the tool; the exit status before the output is checked.
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(Usage, stdout);
@@ -261,6 +262,16 @@ int Main(int argc, char** argv) {
   return status;
 }
 
+// Everything printed must have reached standard output; an error there (a
+// full disk, a closed pipe) is a failure of the run.
+int CheckOutput(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const int reason = errno;
+  std::fprintf(stderr, "tabulex-ini: cannot write the standard output: %s\n",
+               std::strerror(reason != 0 ? reason : EIO));
+  return ExitFailure;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return Main(argc, argv); }
+int main(int argc, char** argv) { return CheckOutput(Main(argc, argv)); }

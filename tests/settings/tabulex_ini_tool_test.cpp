@@ -249,6 +249,30 @@ TEST_F(ToolTest, DumpShowsControlCharactersAndBackslashesInNamesEscaped) {
             "Tab\\x09App\tk\\x1b[31m\t02000000\n");
 }
 
+TEST_F(ToolTest, AnOutputThatCannotBeWrittenIsAFailure) {
+  const std::string file = data / "s.ini";
+  WriteBytesTo(file, "[A]\r\n   k=value\r\n[/A]\r\n");
+  const RunHow full{"", "", "/dev/full"};
+  const std::vector<std::vector<std::string>> runs = {
+      {file, "dump"}, {file, "get", "A", "k"}, {file, "size", "A", "k"}, {"--help"}};
+  for (const auto& args : runs) {
+    const ToolRun run = Run(args, full);
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_EQ(run.err, std::string("tabulex-ini: cannot write the standard output: ") +
+                           std::strerror(ENOSPC) + "\n")
+        << args[1];
+  }
+#ifdef TABULEX_BATCH_TOOL
+  RunHow batch = full;
+  batch.tool = TABULEX_BATCH_TOOL;
+  WriteBytesTo(data / "keys", "1+2\n");
+  const ToolRun run = Run({data / "keys"}, batch);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, std::string("tabulex-batch: cannot write the standard output: ") +
+                         std::strerror(ENOSPC) + "\n");
+#endif
+}
+
 // A build of the tool whose file system calls fail as TABULEX_FILE_FAULT says
 // (tests/support/fileops_faults.h).
 class FaultyToolTest : public ToolTest {
