@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at a random moment of a large write-back: the settings
 // file is afterwards the old one or the new one, byte for byte, and a first
-// file is there whole or not at all. Temporary files are left only from the
-// two system calls between the naming of the new file and its rename.
+// file is there whole or not at all. Where the file system makes unnamed
+// files, temporary files are left only from the two system calls between the
+// naming of the new file and its rename.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include "settings/textini.h"
 #include "settings/textini_reader.h"
 #include "settings/textini_writer.h"
+#include "support/fileops.h"
 #include "tests/support/temp_dir.h"
 
 namespace tabulex {
@@ -89,6 +91,13 @@ int Finish(pid_t child) {
   return status;
 }
 
+bool MakesUnnamedFiles(const TempDir& dir) {
+  const FileHandle probe = CreateUnnamedFile(dir.Path().string());
+  if (probe == InvalidHandle) return false;
+  CloseFile(probe);
+  return true;
+}
+
 int TemporaryFiles(const TempDir& dir) {
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -133,7 +142,9 @@ TEST_F(KillTest, AReplacedFileIsTheOldOneOrTheNewOne) {
   EXPECT_GT(killedMidway, 0) << "no kill met a write-back";
   // The new file stands under its temporary name for two system calls only,
   // out of a write-back of milliseconds.
-  EXPECT_LE(TemporaryFiles(dir), std::max(1, killedMidway / 4));
+  if (MakesUnnamedFiles(dir)) {
+    EXPECT_LE(TemporaryFiles(dir), std::max(1, killedMidway / 4));
+  }
 }
 
 TEST_F(KillTest, AFirstFileIsThereWholeOrNotAtAll) {
@@ -157,8 +168,10 @@ TEST_F(KillTest, AFirstFileIsThereWholeOrNotAtAll) {
     std::filesystem::remove(path);
   }
   EXPECT_GT(killedMidway, 0) << "no kill met a write-back";
-  EXPECT_EQ(TemporaryFiles(dir), 0) << "a first file needs no temporary name";
-  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  if (MakesUnnamedFiles(dir)) {
+    EXPECT_EQ(TemporaryFiles(dir), 0) << "a first file needs no temporary name";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+  }
 }
 
 }  // namespace

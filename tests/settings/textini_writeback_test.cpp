@@ -18,6 +18,7 @@
 
 #include "settings/textini.h"
 #include "settings/textini_reader.h"
+#include "support/fileops.h"
 #include "tests/support/fileops_faults.h"
 #include "tests/support/param_names.h"
 #include "tests/support/temp_dir.h"
@@ -67,19 +68,29 @@ std::string ValueOnDisk(const std::string& path, std::string_view app, std::stri
 
 struct FaultCase {
   const char* name;
-  std::vector<FileFault> faults;  // armed for the close only
-  int error;                      // the reason the close gives; 0: the new file stands
-  int errorWhenCreating;          // the same for a file that did not exist
+  std::vector<FileFault> faults;   // armed for the close only
+  int error;                       // the reason the close gives; 0: the new file stands
+  int errorWhenCreating;           // the same for a file that did not exist
+  bool needsUnnamedFiles = false;  // of the file system the test runs on
 };
+
+// Whether the file system of dir makes unnamed files (else the write-back
+// uses named temporary files from the start).
+bool MakesUnnamedFiles(const TempDir& dir) {
+  const FileHandle probe = CreateUnnamedFile(dir.Path().string());
+  if (probe == InvalidHandle) return false;
+  CloseFile(probe);
+  return true;
+}
 
 const FaultCase FaultCases[] = {
     {"unnamed file refused", {{FileCall::Open, 0, EACCES, "", O_TMPFILE}}, EACCES, EACCES},
     {"no space at once", {{FileCall::Write, 0, ENOSPC}}, ENOSPC, ENOSPC},
     {"no space after 100000 bytes", {{FileCall::Write, 100000, ENOSPC}}, ENOSPC, ENOSPC},
     {"flush fails", {{FileCall::Sync, 0, EIO}}, EIO, EIO},
-    {"temporary name refused", {{FileCall::Link, 0, EIO}}, EIO, EIO},
+    {"temporary name refused", {{FileCall::Link, 0, EIO}}, EIO, EIO, true},
     // A first file is named at once; only a replacement is renamed.
-    {"rename fails", {{FileCall::Rename, 0, EIO}}, EIO, 0},
+    {"rename fails", {{FileCall::Rename, 0, EIO}}, EIO, 0, true},
     {"directory flush fails after the rename", {{FileCall::Sync, 1, EIO}}, 0, 0},
     {"settings file no longer opens for writing",
      {{FileCall::Open, 0, EACCES, "Tabulex.TNI", O_RDWR}},
@@ -102,6 +113,8 @@ class WriteBackFaultTest : public ::testing::TestWithParam<FaultCase> {};
 // The file on disk is afterwards byte for byte what it was (or still absent)
 // with the system's reason, or wholly the new one; no temporary file is left.
 TEST_P(WriteBackFaultTest, LeavesTheFileAsItWasOrWhollyNew) {
+  if (GetParam().needsUnnamedFiles && !MakesUnnamedFiles(TempDir()))
+    GTEST_SKIP() << "no unnamed files on this file system";
   const std::string oldText = LargeText();
   const std::string big(200000, 'b');
   for (const bool existing : {true, false}) {
