@@ -30,8 +30,8 @@ using IniHandle = IniRecord*;
 // that may only be read opens: its writes stay in memory.
 IniHandle IniOpen(std::string_view fileName, bool isText);
 // Starts a new, empty file. Profile store: an existing file is replaced by an
-// empty one at the close, unless it cannot be opened, or an IniOpen of it
-// failed since the last IniCreate for another reason than that it was
+// empty one at the close, unless it cannot be opened, or the latest IniOpen
+// of it since the last IniCreate failed for another reason than that it was
 // missing: then null, and the file is left alone. Text store: fails (null)
 // when the file exists.
 IniHandle IniCreate(std::string_view fileName, bool isText);
