@@ -31,6 +31,7 @@
 // end. Running out of memory ends the program (these calls are noexcept).
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "settings/textini_error.h"
@@ -112,5 +113,11 @@ void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept;
 void TextIniRemoveAll(TextIniFile* file) noexcept;
 // A copy of the whole model, for tools that show a file.
 TextIniModel TextIniCopyModel(TextIniFile* file) noexcept;
+// Calls visit for every application in order, with the file's lock held: a
+// tool walks the model where it is instead of copying it first, so a large
+// file is never held twice. visit must not call back into the store.
+void TextIniVisitApps(
+    TextIniFile* file,
+    const std::function<void(const std::string& app, const TextIniApp& entry)>& visit) noexcept;
 
 }  // namespace tabulex

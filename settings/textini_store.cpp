@@ -331,4 +331,12 @@ TextIniModel TextIniCopyModel(TextIniFile* file) noexcept {
   return file->model;
 }
 
+void TextIniVisitApps(
+    TextIniFile* file,
+    const std::function<void(const std::string& app, const TextIniApp& entry)>& visit) noexcept {
+  if (file == nullptr) return;
+  LockGuard guard(file->lock);
+  for (const auto& [app, entry] : file->model.Apps()) visit(app, entry);
+}
+
 }  // namespace tabulex

@@ -85,15 +85,14 @@ std::optional<std::string> DecodeHex(std::string_view hex) {
   return bytes;
 }
 
-std::string EncodeHex(std::string_view bytes) {
-  std::string hex;
+void AppendHex(std::string& out, std::string_view bytes) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    hex += DigitChar(byte >> 4);
-    hex += DigitChar(byte & 0xF);
+    out += DigitChar(byte >> 4);
+    out += DigitChar(byte & 0xF);
   }
-  return hex;
 }
+
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "tabulex-ini: %s\n%s", message.c_str(), Usage);
@@ -162,7 +161,6 @@ bool Writes(const std::vector<Command>& commands) {
 // reach a terminal as a control sequence (below 20 hexadecimal, 7F), and the
 // backslash itself, as \xHH; every other byte as it is.
 std::string ShownName(std::string_view name) {
-  static constexpr char Digits[] = "0123456789abcdef";
   std::string shown;
   shown.reserve(name.size());
   for (const char c : name) {
@@ -172,23 +170,28 @@ std::string ShownName(std::string_view name) {
       continue;
     }
     shown += "\\x";
-    shown += Digits[byte >> 4];
-    shown += Digits[byte & 0xF];
+    AppendHex(shown, std::string_view(&c, 1));
   }
   return shown;
 }
 
+// Streams the model as it is, a line at a time, into stdout's buffer.
 void Dump(TextIniFile* file) {
-  const TextIniModel model = TextIniCopyModel(file);
-  const auto print = [](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  };
-  for (const auto& [app, entry] : model.Apps()) {
+  std::string line;
+  const auto print = [&line] { std::fwrite(line.data(), 1, line.size(), stdout); };
+  TextIniVisitApps(file, [&](const std::string& app, const TextIniApp& entry) {
     const std::string shownApp = ShownName(app);
-    if (entry.keys.empty()) print(shownApp + "\n");
-    for (const auto& [key, value] : entry.keys)
-      print(shownApp + "\t" + ShownName(key) + "\t" + EncodeHex(value.value) + "\n");
-  }
+    if (entry.keys.empty()) {
+      line = shownApp + "\n";
+      print();
+    }
+    for (const auto& [key, value] : entry.keys) {
+      line.assign(shownApp).append("\t").append(ShownName(key)).append("\t");
+      AppendHex(line, value.value);
+      line += '\n';
+      print();
+    }
+  });
 }
 
 // A get or size; false when the item does not exist.
