@@ -5,8 +5,6 @@
 // gives it input as the platform would, on that thread.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "platform/keyboard_locks.h"
 #include "settings/ini.h"
 #include "support/tasks.h"
+#include "tests/support/temp_dir.h"
 #include "window/main_window.h"
 #include "window/panes.h"
 
@@ -44,22 +43,8 @@ inline std::string Trimmed(std::string s) {
   return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tabulex-window-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+// A fresh directory for one test, removed at the end.
+using ScratchDir = testkit::TempDir;
 
 // A keyboard whose NumLock is a flag, with a count of the changes.
 class FakeKeyboard final : public platform::KeyboardLocks {
