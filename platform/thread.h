@@ -17,6 +17,7 @@
 // Raising the nice value always works; lowering it needs privileges. When the
 // platform refuses, the thread keeps the priority it inherited.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -49,20 +50,53 @@ inline void RelaxCpu() {
 #endif
 }
 
-// Busy-waits for at most budget until ready() holds; true when it did. For
-// hand-overs between two running threads, which take far less time than a
-// sleep and a wakeup through the kernel.
+// Gives the CPU to another thread that is ready to run on it, if there is
+// one (sched_yield).
+void YieldCpu();
+
+// The number of CPUs this process may run on (sched_getaffinity), read once.
+int UsableCpus();
+
+// Busy-waits for at most budget until ready() holds; true when it did. Only
+// worth it while the thread that makes ready() true runs on another CPU: a
+// hand-over between two running threads takes far less time than a sleep and
+// a wakeup through the kernel. On a process with one CPU it does not spin at
+// all (the other thread cannot run until this one gives up the CPU), and
+// after its first microsecond it yields between looks, so that a thread
+// waiting for this CPU gets it.
 template <typename Ready>
-bool SpinUntil(Ready ready, std::chrono::nanoseconds budget = std::chrono::microseconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + budget;
+bool SpinUntil(Ready ready, std::chrono::nanoseconds budget = std::chrono::microseconds(4)) {
+  if (UsableCpus() < 2) return ready();
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    for (int round = 0; round < 32; ++round) {
+    for (int round = 0; round < 16; ++round) {
       if (ready()) return true;
       RelaxCpu();
     }
-    if (std::chrono::steady_clock::now() >= deadline) return ready();
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (spent >= budget) return ready();
+    if (spent >= std::chrono::microseconds(1)) YieldCpu();
   }
 }
+
+// Fences for a pair of threads in which each publishes a change and then
+// looks at a flag of the other (announce, then check), and one of the two
+// does so for every key while the other does so only before it sleeps.
+//
+// The frequent side calls LightFence() between its store and its load; the
+// sleeping side calls HeavyFence() between its own. With the kernel's
+// process-wide barrier (membarrier) available, LightFence costs nothing at
+// run time: HeavyFence makes every other running thread of the process pass
+// a full barrier, so either the sleeper sees the other's store or the other's
+// next load sees the sleeper's flag. Without it, HeavyFenceIsSystemWide() is
+// false and the frequent side must make its store and its load sequentially
+// consistent instead (LightFence then only keeps the compiler from moving
+// them). PrepareHeavyFence must run once before either is relied on; it is
+// cheap to call again.
+void PrepareHeavyFence();
+bool HeavyFenceIsSystemWide();
+void HeavyFence();
+inline void LightFence() { std::atomic_signal_fence(std::memory_order_seq_cst); }
 
 // The kernel's id of the calling thread; never 0.
 uint32_t CurrentThreadId();
