@@ -10,6 +10,23 @@
 // not stored its code yet then drops it instead of overwriting the put-back).
 // A producer that must never lose a code therefore keeps one slot free for
 // the consumer's put-back (KeyBufferPutKeepingRoom).
+//
+// The producer and the consumer may change threads, as long as each change
+// is ordered with the other side's last call (a task started after it, a
+// flag set with release and read with acquire). A put-back that does not
+// follow a Get (a second one in a row, or one on a fresh buffer) may, when a
+// Put races it for the last free slot, leave one code more than the size
+// waiting for a moment; no code is lost then.
+//
+// Waiting. A side that must wait for the other spins for up to 20
+// microseconds while the process may use more than one CPU, yielding as it
+// spins, and then sleeps until the other side wakes it; with one CPU it
+// yields once (the other side runs then, if it is ready to) and sleeps. A
+// producer that has found the buffer full goes on when half the buffer is
+// free (the consumer frees it one Get at a time, and waking the producer for
+// every slot would cost a wakeup per key), or when the consumer has taken
+// everything; should the consumer stop short of that, the producer goes on
+// with the room it needs after a millisecond.
 
 #include <cstdint>
 
@@ -35,15 +52,12 @@ uint32_t KeyBufferSize(KeyBuffer kb);
 // two slots are free (one for c, one kept for the consumer's put-back), then
 // puts c. A buffer of size 1 has no slot to keep, so there it waits until the
 // buffer is empty and the consumer waits in KeyBufferGet, which it cannot do
-// between a Get and its put-back. It waits on a condition, never by polling
-// or sleeping; during its first few microseconds it spins, and while spinning
-// it waits for half the buffer to be free, so that the two threads hand over
-// keys in batches instead of one at a time.
+// between a Get and its put-back.
 void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c);
 
 // Waits until every code put so far has been taken and the consumer is
 // waiting in KeyBufferGet on the empty buffer, i.e. it has done all it can
-// with them.
+// with them. Any thread may wait so, several at once.
 void KeyBufferWaitIdle(KeyBuffer kb);
 
 }  // namespace tabulex
