@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/keybuffer.h"
 #include "support/tasks.h"
@@ -164,6 +167,97 @@ TEST_F(KeyBufferTest, PuttingKeepingRoomWaitsForTwoFreeSlots) {
   Run("F1 Gb Gc Gd F4");
 }
 
+// A producer task that puts the given codes in order, with KeyBufferPut or
+// KeyBufferPutKeepingRoom, counting those put.
+class Producer {
+ public:
+  Producer(KeyBuffer kb, std::string codes, bool keepRoom) : codes_(std::move(codes)) {
+    before_ = TaskCount();
+    EXPECT_TRUE(CreateTask(
+        [this, kb, keepRoom] {
+          for (char c : codes_) {
+            if (keepRoom)
+              KeyBufferPutKeepingRoom(kb, static_cast<uint8_t>(c));
+            else
+              KeyBufferPut(kb, static_cast<uint8_t>(c));
+            ++put_;
+          }
+        },
+        NormalUrgency, "producer"));
+  }
+  ~Producer() {
+    WaitUntil([this] { return TaskCount() == before_; }, "the producer's end");
+  }
+  uint32_t Put() const { return put_; }
+  void WaitForPuts(uint32_t n) const {
+    WaitUntil([this, n] { return put_.load() >= n; }, std::to_string(n) + " puts");
+  }
+
+ private:
+  const std::string codes_;
+  uint32_t before_;
+  std::atomic<uint32_t> put_{0};
+};
+
+// A producer that has run into a full buffer must stay there until the
+// consumer frees a slot, however the buffer became full: by keys it put
+// into the slot a Get had just freed, or by put-backs in a row.
+struct FullCase {
+  const char* name;
+  uint32_t size;
+  std::string before;   // a script on this thread, leaving the buffer with one free slot
+  std::string puts;     // the producer's codes: the first fills the buffer
+  std::string freeOne;  // a script that frees one slot
+  std::string after;    // the rest, with the producer done
+};
+const FullCase FullCases[] = {
+    {"the slot freed by the last Get", 2, "Pa Pb Ga F1", "cd", "Gb", "F0 Gc Gd F2"},
+    {"the slot freed by the last Get, one slot", 1, "Pa Ga F1", "bc", "Gb", "F0 Gc F1"},
+    {"two put-backs in a row", 3, "Pa Ga Ux Uy F1", "bc", "Gy", "F0 Gx Gb Gc F3"},
+    {"put-backs on a fresh buffer", 4, "Ux Uy Uz F1", "ab", "Gz", "F0 Gy Gx Ga Gb F4"},
+};
+
+void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyBufferFullTest : public KeyBufferTest, public ::testing::WithParamInterface<FullCase> {};
+
+TEST_P(KeyBufferFullTest, AProducerWaitsForTheNextFreeSlot) {
+  const FullCase& c = GetParam();
+  Create(c.size);
+  Run(c.before);
+  {
+    Producer producer(kb_, c.puts, false);
+    producer.WaitForPuts(1);
+    EXPECT_EQ(KeyBufferFreeSlots(kb_), 0u);
+    // Time for a wrong second put to show.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(producer.Put(), 1u) << "a put went past the size";
+    Run(c.freeOne);
+    producer.WaitForPuts(2);
+  }
+  Run(c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyBuffer, KeyBufferFullTest, ::testing::ValuesIn(FullCases),
+                         testkit::RowName{});
+
+// While the consumer works through a full buffer, a producer waits for half
+// of it to be free, so as not to be woken for every key; a consumer that
+// stops short of that still lets it on with the room it needs.
+TEST_F(KeyBufferTest, AWaitingProducerGoesOnWithTheRoomItNeedsWhenTheConsumerStops) {
+  Create(64);
+  std::string codes;
+  for (int i = 0; i < 64; ++i) codes += static_cast<char>('0' + i);
+  Producer producer(kb_, codes, true);
+  producer.WaitForPuts(63);  // one slot left, kept for a put-back
+  EXPECT_EQ(KeyBufferFreeSlots(kb_), 1u);
+  Run("G0");  // two free now, and no more Gets for a while
+  producer.WaitForPuts(64);
+  EXPECT_EQ(KeyBufferFreeSlots(kb_), 1u);
+  codes.erase(0, 1);
+  for (char c : codes) ASSERT_EQ(static_cast<char>(KeyBufferGet(kb_)), c);
+}
+
 TEST_F(KeyBufferTest, WaitIdleReturnsWhenTheConsumerHasTakenEverything) {
   Create(64);
   Consumer consumer(kb_);
@@ -172,6 +266,41 @@ TEST_F(KeyBufferTest, WaitIdleReturnsWhenTheConsumerHasTakenEverything) {
   KeyBufferWaitIdle(kb_);
   EXPECT_EQ(consumer.Taken(), 6u);
   EXPECT_EQ(KeyBufferFreeSlots(kb_), 64u);
+}
+
+TEST_F(KeyBufferTest, SeveralThreadsMayWaitForIdlenessAtOnce) {
+  Create(64);
+  std::atomic<bool> open{false};
+  std::atomic<uint32_t> taken{0};
+  const uint32_t before = TaskCount();
+  // A consumer that starts taking only when the watchers are waiting.
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        WaitUntil([&] { return open.load(); }, "the gate");
+        while (KeyBufferGet(kb_) != '.') ++taken;
+      },
+      NormalUrgency, "consumer"));
+  Run("P1 P2 P3");
+  std::atomic<int> returned{0};
+  std::atomic<uint32_t> takenWhenReturned[3];
+  std::vector<std::thread> watchers;
+  for (int w = 0; w < 3; ++w) {
+    watchers.emplace_back([&, w] {
+      KeyBufferWaitIdle(kb_);
+      takenWhenReturned[w] = taken.load();
+      ++returned;
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time for them to fall asleep
+  EXPECT_EQ(returned.load(), 0);
+  open = true;
+  {
+    Watchdog limit("the watchers");
+    for (std::thread& t : watchers) t.join();
+  }
+  for (const auto& n : takenWhenReturned) EXPECT_EQ(n.load(), 3u);
+  KeyBufferPut(kb_, '.');
+  WaitUntil([&] { return TaskCount() == before; }, "the consumer's end");
 }
 
 TEST_F(KeyBufferTest, SingleSlotProducerWaitsForTheConsumerToWait) {

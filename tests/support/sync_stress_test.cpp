@@ -74,6 +74,61 @@ TEST_F(SyncStressTest, AMillionKeysWithPutBacksArriveOnceInOrder) {
   }
 }
 
+// The feeders' pattern around a status click: a few keys, then a wait until
+// the consumer has worked through them and waits itself, again and again.
+// Now and then either side pauses for longer than the other spins, so that
+// the other goes to sleep and must be woken. No wakeup may be missed (a wait
+// would then never end), and every key arrives once, in order.
+TEST_F(SyncStressTest, KeysAndIdleWaitsInTurnNeverMissAWakeup) {
+  constexpr uint32_t Rounds = 20000;
+  constexpr auto Pause = std::chrono::microseconds(50);
+  for (uint32_t size : {64u, 1u}) {
+    SCOPED_TRACE("buffer of " + std::to_string(size));
+    KeyBuffer kb = nullptr;
+    KeyBufferCreate(kb, size);
+    std::atomic<uint32_t> received{0}, wrong{0}, expected{0};
+    std::atomic<bool> produced{false};
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          std::minstd_rand random(size + 7);
+          uint32_t next = 0;
+          for (uint32_t round = 0; round < Rounds; ++round) {
+            if (random() % 16 == 0) std::this_thread::sleep_for(Pause);
+            const uint32_t keys = 1 + random() % 5;
+            for (uint32_t k = 0; k < keys; ++k) KeyBufferPutKeepingRoom(kb, KeyCode(next++));
+            KeyBufferWaitIdle(kb);
+            if (received.load() != next) ++wrong;  // idle before all were taken
+          }
+          expected = next;
+          produced = true;
+        },
+        NormalUrgency, "producer"));
+    ASSERT_TRUE(CreateTask(
+        [&] {
+          std::minstd_rand random(size);
+          for (uint32_t i = 0;; ++i) {
+            uint8_t c = KeyBufferGet(kb);
+            if (produced.load() && i == expected.load()) break;  // the end mark
+            if (random() % 4 == 0) {
+              KeyBufferUnget(kb, c);
+              c = KeyBufferGet(kb);
+            }
+            if (c != KeyCode(i)) ++wrong;
+            ++received;
+            if (random() % 64 == 0) std::this_thread::sleep_for(Pause);
+          }
+        },
+        NormalUrgency, "consumer"));
+    WaitUntil([&] { return produced.load(); }, "the producer", std::chrono::minutes(5));
+    KeyBufferPut(kb, 0);  // the end mark, taken once the consumer waits
+    WaitForTheTasks();
+    EXPECT_EQ(received.load(), expected.load());
+    EXPECT_EQ(wrong.load(), 0u);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    KeyBufferDestroy(kb);
+  }
+}
+
 // A producer that does not keep room races the consumer's put-back for the
 // last free slot. Keys may then be dropped (the newest one), but the key put
 // back is always the next one taken, and the counts stay right.
