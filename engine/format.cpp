@@ -5,7 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "engine/angles.h"
 #include "engine/math_core.h"
@@ -214,15 +215,16 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
   return WriteFixed(x, base, out, pos, last);
 }
 
-std::string TextOf(const std::vector<char>& buffer) {
-  return std::string(UpToNul({buffer.data(), buffer.size()}));
+// The text up to the NUL that formatting put into buffer.
+std::string TextOf(std::string buffer) {
+  buffer.resize(UpToNul(buffer).size());
+  return buffer;
 }
 
 }  // namespace
 
-void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t width) {
+void FormatRealLeavingFlags(double x, uint32_t base, char* text, size_t capacity, uint32_t width) {
   if (width == 0 || capacity == 0) return;
-  const mathguard::FlagsKeeper keepFlags;  // showing a value never reports a math error
   if (width >= capacity) {
     width = static_cast<uint32_t>(capacity);
   } else {
@@ -231,15 +233,19 @@ void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t w
   if (!WriteReal(x, base, Buffer{text, capacity}, width)) std::memset(text, '*', width);
 }
 
-void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
-                   size_t capacity, uint32_t width) {
+void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t width) {
+  const mathguard::FlagsKeeper keepFlags;  // showing a value never reports a math error
+  FormatRealLeavingFlags(x, base, text, capacity, width);
+}
+
+void FormatComplexLeavingFlags(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
+                               size_t capacity, uint32_t width) {
   if (capacity == 0) return;
   width = std::min(width, MaxComplexWidth);
   if (width == 0) {
     text[0] = '\0';
     return;
   }
-  const mathguard::FlagsKeeper keepFlags;
   double a = z.re;
   double b = z.im;
   if (polar) {
@@ -254,7 +260,7 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
     if (degrees) b = b * 180 / Pi;
   }
   std::array<char, ScratchCapacity> second;
-  FormatReal(b, base, second.data(), second.size(), width);
+  FormatRealLeavingFlags(b, base, second.data(), second.size(), width);
   size_t i = 0;
   while (i < width && second[i] == ' ') ++i;
   if (i == width - 1 && second[width - 1] == '0') i += 4;  // the second part is 0: left out
@@ -262,8 +268,9 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
 
   // Composed in a buffer of the full length, then copied as far as text holds.
   const size_t length = ComplexWidth(width);
-  std::vector<char> out(length + 1, ' ');
-  FormatReal(a, base, out.data(), out.size(), static_cast<uint32_t>(i + width - h));
+  std::array<char, ComplexWidth(MaxComplexWidth) + 1> out;
+  std::memset(out.data(), ' ', length + 1);
+  FormatRealLeavingFlags(a, base, out.data(), length + 1, static_cast<uint32_t>(i + width - h));
   InsertBlanks(out.data(), 0, i + width - 1, h);
   size_t p = i + width;
   if (i < width) {
@@ -276,17 +283,23 @@ void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char
   std::memcpy(text, out.data(), std::min(capacity, p + 1));
 }
 
+void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
+                   size_t capacity, uint32_t width) {
+  const mathguard::FlagsKeeper keepFlags;
+  FormatComplexLeavingFlags(z, polar, degrees, base, text, capacity, width);
+}
+
 std::string FormatRealText(double x, uint32_t base, uint32_t width) {
-  std::vector<char> buffer(static_cast<size_t>(width) + 1, '\0');
+  std::string buffer(static_cast<size_t>(width) + 1, '\0');
   FormatReal(x, base, buffer.data(), buffer.size(), width);
-  return TextOf(buffer);
+  return TextOf(std::move(buffer));
 }
 
 std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base,
                               uint32_t width) {
-  std::vector<char> buffer(ComplexWidth(std::min(width, MaxComplexWidth)) + 1, '\0');
+  std::string buffer(ComplexWidth(std::min(width, MaxComplexWidth)) + 1, '\0');
   FormatComplex(z, polar, degrees, base, buffer.data(), buffer.size(), width);
-  return TextOf(buffer);
+  return TextOf(std::move(buffer));
 }
 
 }  // namespace tabulex

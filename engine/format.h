@@ -32,6 +32,14 @@ void FormatReal(double x, uint32_t base, char* text, size_t capacity, uint32_t w
 void FormatComplex(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
                    size_t capacity, uint32_t width);
 
+// FormatReal and FormatComplex without keeping the caller's flags: they may
+// leave inexact raised, and overflow where a polar magnitude's sum of squares
+// exceeds the double range. For the engine, whose evaluations do not depend on
+// the flags they find (engine/evaluation.h).
+void FormatRealLeavingFlags(double x, uint32_t base, char* text, size_t capacity, uint32_t width);
+void FormatComplexLeavingFlags(ComplexValue z, bool polar, bool degrees, uint32_t base, char* text,
+                               size_t capacity, uint32_t width);
+
 // Conveniences for callers that want a string.
 std::string FormatRealText(double x, uint32_t base, uint32_t width = ValueWidth);
 std::string FormatComplexText(ComplexValue z, bool polar, bool degrees, uint32_t base,

@@ -2,30 +2,44 @@
 #pragma once
 // Remembers the texts of the values formatted last, so that redrawing the
 // lines whose values did not change (every push and pop redraws the whole
-// stack) does not format those values again.
+// stack) does not format those values again. The texts live in the cache's
+// own fixed fields; nothing is allocated.
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <string>
+#include <cstring>
 
+#include "engine/field_text.h"
 #include "engine/format.h"
 #include "engine/value.h"
+#include "support/text.h"
 
 namespace tabulex {
 
 class FormatCache {
  public:
-  // The display text of a value: FormatComplexText in the complex field,
-  // FormatRealText of the real part otherwise, in the field of ValueWidth.
-  const std::string& Text(ComplexValue v, bool polar, bool degrees, uint32_t base, bool complex) {
+  // The display text of a value: FormatComplex in the complex field,
+  // FormatReal of the real part otherwise, in the field of ValueWidth. The
+  // reference stays valid until the next call. The floating-point flags are
+  // left as formatting leaves them (FormatRealLeavingFlags).
+  const FieldText& Text(ComplexValue v, bool polar, bool degrees, uint32_t base, bool complex) {
     Key key{std::bit_cast<uint64_t>(v.re), complex ? std::bit_cast<uint64_t>(v.im) : 0, base,
             static_cast<uint8_t>(complex ? (1 | (polar ? 2 : 0) | (degrees ? 4 : 0)) : 0)};
     Slot& slot = slots_[Hash(key) % slots_.size()];
     if (!slot.used || !(slot.key == key)) {
       slot.key = key;
       slot.used = true;
-      slot.text = complex ? FormatComplexText(v, polar, degrees, base) : FormatRealText(v.re, base);
+      char* text = slot.text.Data();
+      if (complex) {
+        FormatComplexLeavingFlags(v, polar, degrees, base, text, FieldText::Capacity, ValueWidth);
+      } else {
+        FormatRealLeavingFlags(v.re, base, text, FieldText::Capacity, ValueWidth);
+      }
+      // Formatting may have left characters of an attempt beyond the NUL.
+      const size_t length = UpToNul({text, FieldText::Capacity}).size();
+      std::memset(text + length, 0, FieldText::Capacity - length);
+      slot.text.SetLength(length);
     }
     return slot.text;
   }
@@ -40,8 +54,9 @@ class FormatCache {
   struct Slot {
     Key key{};
     bool used = false;
-    std::string text;
+    FieldText text;
   };
+  static_assert(ComplexValueWidth < FieldText::Capacity);
 
   static uint64_t Hash(const Key& k) {
     uint64_t h =

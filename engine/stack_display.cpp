@@ -7,6 +7,7 @@
 // the entry holds, or empty. Entries 5..31 are never shown.
 
 #include <string>
+#include <string_view>
 
 #include "engine/calc_engine.h"
 #include "engine/format.h"
@@ -53,7 +54,7 @@ void CalcEngine::ShowStackLine(int i) {
                                                : std::string(ManyParens);
   display_.ShowLineLabel(i, label);
 
-  std::string value;
+  std::string_view value;
   if (i > 0 && stack[i - 1].op == FunctionPrefix) {
     const int code = StoredCode(entry, FunctionCount);
     value = code < 0 ? UnknownName : FunctionTable[code].name;
@@ -61,7 +62,8 @@ void CalcEngine::ShowStackLine(int i) {
     const int code = StoredCode(entry, PairFunctionCount);
     value = code < 0 ? UnknownName : PairFunctionTable[code].name;
   } else if (i > 0 || state_.operandReady) {
-    value = formatted_.Text(entry.value, entry.polar, state_.degrees, state_.base, state_.complex);
+    value = formatted_.Text(entry.value, entry.polar, state_.degrees, state_.base, state_.complex)
+                .View();
   }
   display_.ShowLineValue(i, value);
 }
@@ -79,7 +81,7 @@ void CalcEngine::ShowMemoryLine(int k) {
   if (k >= ShownMemoryCount) return;
   const MemoryRegister& reg = state_.memory[k];
   display_.ShowMemory(
-      k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
+      k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex).View());
 }
 
 void CalcEngine::ShowAll() {
