@@ -6,8 +6,8 @@
 //
 // The methods are grouped in files by job: calc_engine.cpp (state, key loop,
 // options, stack primitives, settings), entry.cpp (number entry, store,
-// recall, pi), algebraic.cpp, rpn.cpp, operators.cpp (Reduce, Percent,
-// division), stack_display.cpp (composition of the stack and memory lines).
+// recall, pi), algebraic.cpp, rpn.cpp, operators.cpp (Reduce, Percent),
+// stack_display.cpp (composition of the stack and memory lines).
 
 #include <atomic>
 #include <cstdint>
@@ -85,8 +85,6 @@ class CalcEngine {
   // --- operators and evaluation errors (operators.cpp) -------------------
   void Reduce();
   void Percent();
-  double RealDivide(double a, double b);
-  ComplexValue ComplexDivide(ComplexValue a, ComplexValue b);
 
   // --- stack and memory display (stack_display.cpp) ----------------------
   void ShowStackLine(int i);

@@ -22,7 +22,9 @@
 #include "engine/angles.h"
 #include "engine/calc_engine.h"
 #include "engine/format.h"
+#include "engine/math_core.h"
 #include "engine/math_error.h"
+#include "engine/math_guard.h"
 #include "engine/mathlib.h"
 #include "support/text.h"
 
@@ -235,7 +237,7 @@ class NumberEntry {
     if (part.lostMantissaDigits > 0 || part.lostExponentDigits > 0) throw MathError{};
     double v = part.mantissa;
     if (part.exponent != 0) {
-      const double scale = IntPower(state_.base, part.exponent);
+      const double scale = mathcore::IntPower(state_.base, part.exponent);
       v = part.exponentNegative ? v / scale : v * scale;
     }
     return part.negative ? -v : v;
@@ -247,23 +249,20 @@ class NumberEntry {
     StackEntry& acc = state_.stack[0];
     ComplexValue value;
     bool ok = !(secondPart_ && firstFailed_);
-    try {
-      RunGuarded([&] {
-        const double v = PartValue(part_);
-        if (!secondPart_) {
-          value = {v, 0.0};
-        } else if (!polarEntry_) {
-          value = {firstValue_, v};
-        } else {
-          double x = firstValue_;
-          double y = state_.degrees ? DegreesToRadians(v) : v;
-          PolarToRect(x, y);
-          value = {x, y};
-        }
-      });
-    } catch (const MathError&) {
+    if (!mathguard::Succeeds([&] {
+          const double v = PartValue(part_);
+          if (!secondPart_) {
+            value = {v, 0.0};
+          } else if (!polarEntry_) {
+            value = {firstValue_, v};
+          } else {
+            double x = firstValue_;
+            double y = state_.degrees ? DegreesToRadians(v) : v;
+            mathcore::PolarToRect(x, y);
+            value = {x, y};
+          }
+        }))
       ok = false;
-    }
     acc.value = ok ? value : ComplexValue{};
     acc.polar = polarEntry_;
     return ok;

@@ -4,7 +4,8 @@
 // mantissa of long double and round to double where a value is stored.
 // Domain errors raise MathError directly; overflow, invalid operations and
 // divisions by zero show only in the floating-point flags, so run these under
-// mathguard::Guarded (the public functions of mathlib.h do).
+// mathguard::Guarded (the public functions of mathlib.h do) or in an
+// evaluation checked by mathguard::Succeeds (the engine's).
 
 #include <array>
 #include <cstddef>

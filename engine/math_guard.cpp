@@ -50,6 +50,20 @@ void RunGuardedCall(void (*fn)(void*), void* context) {
   if (outerErrors != 0) std::fesetexceptflag(&outer, outerErrors);
 }
 
+bool SucceedsCall(void (*fn)(void*), void* context) {
+  try {
+    fn(context);
+    if (std::fetestexcept(ErrorFlags) == 0) return true;
+    // Perhaps raised before fn: cleared, and fn again.
+    std::feclearexcept(ErrorFlags);
+    fn(context);
+    if (std::fetestexcept(ErrorFlags) == 0) return true;
+  } catch (const MathError&) {
+  }
+  std::feclearexcept(ErrorFlags);
+  return false;
+}
+
 }  // namespace mathguard
 
 void RunGuarded(const std::function<void()>& f) {

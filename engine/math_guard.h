@@ -2,8 +2,9 @@
 #pragma once
 // Internal helpers of the function library around the floating-point status
 // flags: a guarded call that turns invalid-operation, division-by-zero and
-// overflow into MathError, and a scope that leaves the caller's flags as they
-// were (for code, such as formatting, that must never report a math error).
+// overflow into MathError, the engine's check of one evaluation, and a scope
+// that leaves the caller's flags as they were (for code, such as formatting,
+// that must never report a math error).
 //
 // The guarded computation runs behind an opaque function pointer whose caller
 // lives in its own translation unit, so the compiler cannot move the
@@ -38,6 +39,21 @@ auto Guarded(F&& f) {
         &call);
     return call.result;
   }
+}
+
+// Evaluates f: true when it finished without MathError and without raising
+// invalid operation, division by zero or overflow. The flags are read once,
+// after f; nothing is saved or cleared before it. An error flag found then may
+// have been raised before f, by code that leaves what it raises (the display,
+// the sound device, formatting): the flags are cleared and f runs once more,
+// and only an error of its own counts. So f must compute its results from
+// inputs it does not change, and do nothing else. The error flags are clear
+// afterwards; exceptions other than MathError pass through.
+bool SucceedsCall(void (*fn)(void*), void* context);
+
+template <class F>
+bool Succeeds(F&& f) {
+  return SucceedsCall([](void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(); }, &f);
 }
 
 // Restores the floating-point status flags of its construction when it ends.

@@ -51,33 +51,36 @@ ComplexValue Swap(ComplexValue value, bool complexField,
 
 }  // namespace
 
+ComplexValue EvaluateFunction(int code, ComplexValue value, bool complexField, bool degrees) {
+  if (code < 0 || code >= FunctionSwap) throw std::out_of_range("function code");
+  const FunctionEntry& entry = FunctionTable[code];
+  if (degrees && entry.realDegrees != nullptr) {
+    return complexField ? entry.complexDegrees(value)
+                        : ComplexValue{entry.realDegrees(value.re), 0.0};
+  }
+  ComplexValue argument = value;
+  if (degrees && (entry.angle & AngleArgument) != 0) {
+    argument.re = DegreesToRadians(argument.re);
+    if (complexField) argument.im = DegreesToRadians(argument.im);
+  }
+  ComplexValue result =
+      complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
+  if (degrees && entry.angle > AngleArgument) {
+    result.re = RadiansToDegrees(result.re);
+    result.im = RadiansToDegrees(result.im);
+  }
+  return result;
+}
+
 ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool degrees,
                            const std::function<ComplexValue()>& swapValues) {
   if (code < 0 || code >= FunctionCount) throw std::out_of_range("function code");
   if (code == FunctionSwap) return Swap(value, complexField, swapValues);
-  const FunctionEntry& entry = FunctionTable[code];
-  return mathguard::Guarded([&] {
-    if (degrees && entry.realDegrees != nullptr) {
-      return complexField ? entry.complexDegrees(value)
-                          : ComplexValue{entry.realDegrees(value.re), 0.0};
-    }
-    ComplexValue argument = value;
-    if (degrees && (entry.angle & AngleArgument) != 0) {
-      argument.re = DegreesToRadians(argument.re);
-      if (complexField) argument.im = DegreesToRadians(argument.im);
-    }
-    ComplexValue result =
-        complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
-    if (degrees && entry.angle > AngleArgument) {
-      result.re = RadiansToDegrees(result.re);
-      result.im = RadiansToDegrees(result.im);
-    }
-    return result;
-  });
+  return mathguard::Guarded([&] { return EvaluateFunction(code, value, complexField, degrees); });
 }
 
-void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField,
-                       bool degrees) {
+void EvaluatePairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField,
+                          bool degrees) {
   if (code < 0 || code >= PairFunctionCount) throw std::out_of_range("pair function code");
   if (complexField) {
     if (code == PairXor) a = {Xor(a.re, b.re), Xor(a.im, b.im)};
@@ -85,22 +88,28 @@ void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexF
   }
   if (code == PairXor) {
     a.re = Xor(a.re, b.re);
+  } else if (code == PairPolar) {
+    mathcore::RectToPolar(a.re, b.re);
+    if (degrees) b.re = RadiansToDegrees(b.re);
+  } else {
+    if (degrees) b.re = DegreesToRadians(b.re);
+    mathcore::PolarToRect(a.re, b.re);
+  }
+}
+
+void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField,
+                       bool degrees) {
+  if (code < 0 || code >= PairFunctionCount) throw std::out_of_range("pair function code");
+  if (complexField || code == PairXor) {
+    EvaluatePairFunction(code, a, b, complexField, degrees);
     return;
   }
   // Work on copies so that a math error leaves a and b as they were.
-  double x = a.re;
-  double y = b.re;
-  mathguard::Guarded([&] {
-    if (code == PairPolar) {
-      mathcore::RectToPolar(x, y);
-      if (degrees) y = RadiansToDegrees(y);
-    } else {
-      if (degrees) y = DegreesToRadians(y);
-      mathcore::PolarToRect(x, y);
-    }
-  });
-  a.re = x;
-  b.re = y;
+  ComplexValue x = a;
+  ComplexValue y = b;
+  mathguard::Guarded([&] { EvaluatePairFunction(code, x, y, false, degrees); });
+  a.re = x.re;
+  b.re = y.re;
 }
 
 // The bounds are compared first, so no conversion can overflow; NaN gives 0.

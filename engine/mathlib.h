@@ -66,6 +66,15 @@ ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool
 // part by part. May raise MathError.
 void ApplyPairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField, bool degrees);
 
+// ApplyFunction for codes 0..16 and ApplyPairFunction without a guard of
+// their own, for an evaluation checked as a whole (mathguard::Succeeds):
+// overflow, invalid operations and divisions by zero show only in the flags,
+// domain errors raise MathError. On an error a and b hold what the
+// computation reached.
+ComplexValue EvaluateFunction(int code, ComplexValue value, bool complexField, bool degrees);
+void EvaluatePairFunction(int code, ComplexValue& a, ComplexValue& b, bool complexField,
+                          bool degrees);
+
 int32_t TruncToInteger(double x);  // clamps to the 32-bit range
 int32_t RoundToInteger(double x);  // halves away from zero, clamped
 uint32_t ToWord(double x);         // two's-complement pattern of RoundToInteger

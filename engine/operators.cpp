@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Operators: one pending operation reduced on the stack, the percent key, the
-// two divisions, and the answer to a failed calculation.
+// Operators: one pending operation reduced on the stack, the percent key, and
+// the answer to a failed calculation.
 
 #include <cstdint>
 
 #include "engine/calc_engine.h"
 #include "engine/evaluation.h"
+#include "engine/math_core.h"
 #include "engine/math_error.h"
 #include "engine/mathlib.h"
 
@@ -15,12 +16,14 @@ namespace {
 
 constexpr int MathErrorBeeps = 3;
 
-// What one reduction produced, applied to the state after the guarded part.
+// What one reduction produced, applied to the state after the evaluation.
 struct Reduction {
   ComplexValue result;
   bool unknownOperator = false;   // beep once; the upper value stays
+  bool divisionByZero = false;    // beep once; the result is 0
   bool secondResultToM0 = false;  // polar or rect with two arguments, real field
   double secondResult = 0.0;
+  int8_t functionPolar = -1;  // 0 or 1: the display form of the pair function's entry
 };
 
 ComplexValue BitwiseParts(uint8_t op, ComplexValue a, ComplexValue b) {
@@ -35,27 +38,27 @@ bool IsPairCode(int code) { return code >= 0 && code < PairFunctionCount; }
 
 // A pair function reduced with its one argument b (no "," followed it, or the
 // separator has been reduced already).
-Reduction PairWithOneArgument(CalcState& s, int code, ComplexValue b) {
+Reduction PairWithOneArgument(const CalcState& s, int code, ComplexValue b) {
   Reduction out;
   if (s.stack[0].argumentsCombined) {
     // The separator has computed the result already: applying the function
     // again would clamp an xor of 2^31 or more and could overflow a polar
     // magnitude. Only the display form is still to be chosen.
     out.result = s.complex ? b : ComplexValue{b.re, 0.0};
-    if (s.complex && code != PairXor) s.stack[1].polar = code == PairPolar;
+    if (s.complex && code != PairXor) out.functionPolar = code == PairPolar;
     return out;
   }
   if (s.complex) {
     out.result = b;
     if (code == PairXor) {
       ComplexValue none;
-      ApplyPairFunction(PairXor, out.result, none, true, s.degrees);
+      EvaluatePairFunction(PairXor, out.result, none, true, s.degrees);
     } else {
-      s.stack[1].polar = code == PairPolar;  // only the display form changes
+      out.functionPolar = code == PairPolar;  // only the display form changes
     }
   } else {
     ComplexValue x{b.re, 0.0}, y;
-    ApplyPairFunction(code, x, y, false, s.degrees);
+    EvaluatePairFunction(code, x, y, false, s.degrees);
     out.result = {x.re, 0.0};
   }
   return out;
@@ -63,7 +66,7 @@ Reduction PairWithOneArgument(CalcState& s, int code, ComplexValue b) {
 
 // The argument separator: entry 1 carries the pair function, entry 2 its code;
 // a is the first argument, b the second.
-Reduction Separator(CalcState& s, ComplexValue a, ComplexValue b) {
+Reduction Separator(const CalcState& s, ComplexValue a, ComplexValue b) {
   Reduction out;
   const StackEntry& function = s.stack[1];
   const int code = RoundToInteger(s.stack[2].value.re);
@@ -73,11 +76,11 @@ Reduction Separator(CalcState& s, ComplexValue a, ComplexValue b) {
     return out;
   }
   if (s.complex) {
-    ApplyPairFunction(code, a, b, true, s.degrees);
+    EvaluatePairFunction(code, a, b, true, s.degrees);
     out.result = a;
   } else {
     ComplexValue x{a.re, 0.0}, y{b.re, 0.0};
-    ApplyPairFunction(code, x, y, false, s.degrees);
+    EvaluatePairFunction(code, x, y, false, s.degrees);
     out.result = {x.re, 0.0};
     if (code != PairXor) {
       out.secondResultToM0 = true;
@@ -88,9 +91,9 @@ Reduction Separator(CalcState& s, ComplexValue a, ComplexValue b) {
 }
 
 // Every operation except the one-value functions: a is the left operand
-// (entry 1), b the right one (the accumulator).
-Reduction Combine(CalcEngine& calc, uint8_t op, ComplexValue a, ComplexValue b) {
-  CalcState& s = calc.State();
+// (entry 1), b the right one (the accumulator). A pure computation, so that
+// it can be evaluated again (mathguard::Succeeds).
+Reduction Combine(const CalcState& s, uint8_t op, ComplexValue a, ComplexValue b) {
   Reduction out;
   switch (op) {
     case '+': out.result = {a.re + b.re, a.im + b.im}; break;
@@ -102,11 +105,16 @@ Reduction Combine(CalcEngine& calc, uint8_t op, ComplexValue a, ComplexValue b) 
                              : ComplexValue{b.re * a.re, 0.0};
       break;
     case '/':
-      out.result =
-          s.complex ? calc.ComplexDivide(a, b) : ComplexValue{calc.RealDivide(a.re, b.re), 0.0};
+      // A zero divisor (either sign) is answered with one beep and 0.
+      if (s.complex ? b.re == 0.0 && b.im == 0.0 : b.re == 0.0) {
+        out.divisionByZero = true;
+      } else {
+        out.result = s.complex ? mathcore::ComplexQuotient(a, b) : ComplexValue{a.re / b.re, 0.0};
+      }
       break;
     case '^':
-      out.result = s.complex ? ComplexPower(a, b) : ComplexValue{RealPower(a.re, b.re), 0.0};
+      out.result = s.complex ? mathcore::ComplexPower(a, b)
+                             : ComplexValue{mathcore::RealPower(a.re, b.re), 0.0};
       break;
     case PairFunctionPrefix: {
       const int code = RoundToInteger(a.re);
@@ -126,25 +134,18 @@ Reduction Combine(CalcEngine& calc, uint8_t op, ComplexValue a, ComplexValue b) 
 
 }  // namespace
 
-bool EvaluateGuarded(CalcEngine& calc, const std::function<void()>& compute) {
-  try {
-    RunGuarded(compute);
-    return true;
-  } catch (const MathError&) {
-    for (int i = 0; i < MathErrorBeeps; ++i) calc.ErrorBeep();
-    return false;
-  }
+void AnswerMathError(CalcEngine& calc) {
+  for (int i = 0; i < MathErrorBeeps; ++i) calc.ErrorBeep();
 }
 
 bool ApplyFunctionGuarded(CalcEngine& calc, int code, ComplexValue& value) {
   const CalcState& s = calc.State();
-  auto swap = [&calc] { return calc.SwapValues(); };
   if (code == FunctionSwap) {
-    value = ApplyFunction(code, value, s.complex, s.degrees, swap);
+    value = ApplyFunction(code, value, s.complex, s.degrees, [&calc] { return calc.SwapValues(); });
     return true;
   }
-  return EvaluateGuarded(calc,
-                         [&] { value = ApplyFunction(code, value, s.complex, s.degrees, swap); });
+  const ComplexValue argument = value;
+  return Evaluate(calc, [&] { value = EvaluateFunction(code, argument, s.complex, s.degrees); });
 }
 
 void CalcEngine::Reduce() {
@@ -166,7 +167,7 @@ void CalcEngine::Reduce() {
     out.unknownOperator = true;
     out.result = s.complex ? b : ComplexValue{b.re, 0.0};
   } else {
-    ok = EvaluateGuarded(*this, [&] { out = Combine(*this, op, a, b); });
+    ok = Evaluate(*this, [&] { out = Combine(s, op, a, b); });
   }
 
   if (!ok) {
@@ -174,7 +175,8 @@ void CalcEngine::Reduce() {
     PopEntry();
     return;
   }
-  if (out.unknownOperator) ErrorBeep();
+  if (out.functionPolar >= 0) s.stack[1].polar = out.functionPolar == 1;
+  if (out.unknownOperator || out.divisionByZero) ErrorBeep();
   // The pair function below a reduced separator holds its result now.
   if (op == OpSeparator && !out.unknownOperator) s.stack[1].argumentsCombined = true;
   if (out.secondResultToM0) {
@@ -190,7 +192,7 @@ void CalcEngine::Percent() {
   const ComplexValue x = s.stack[0].value;
   const ComplexValue y = s.stack[1].op != OpUnused ? s.stack[1].value : ComplexValue{};
   ComplexValue r;
-  const bool ok = EvaluateGuarded(*this, [&] {
+  const bool ok = Evaluate(*this, [&] {
     if (s.complex) {
       const ComplexValue t{x.re * 0.01, x.im * 0.01};
       r = {y.re * t.re - y.im * t.im, y.im * t.re + y.re * t.im};
@@ -199,22 +201,6 @@ void CalcEngine::Percent() {
     }
   });
   s.stack[0].value = ok ? r : ComplexValue{};
-}
-
-double CalcEngine::RealDivide(double a, double b) {
-  if (b == 0.0) {  // either sign
-    ErrorBeep();
-    return 0.0;
-  }
-  return a / b;
-}
-
-ComplexValue CalcEngine::ComplexDivide(ComplexValue a, ComplexValue b) {
-  if (b.re == 0.0 && b.im == 0.0) {
-    ErrorBeep();
-    return {};
-  }
-  return ComplexQuotient(a, b);
 }
 
 }  // namespace tabulex

@@ -108,12 +108,22 @@ void CalcEngine::RpnApplyPairFunction(int code) {
   StackEntry& below = s.stack[1];
   StackEntry& acc = s.stack[0];
   if (s.complex) {
-    ComplexValue a = below.value, b = acc.value;
-    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(PairXor, a, b, true, s.degrees); })) a = {};
-    below.value = a;
+    const ComplexValue first = below.value, second = acc.value;
+    ComplexValue a;
+    const bool ok = Evaluate(*this, [&] {
+      a = first;
+      ComplexValue b = second;
+      EvaluatePairFunction(PairXor, a, b, true, s.degrees);
+    });
+    below.value = ok ? a : ComplexValue{};
   } else {
-    ComplexValue x{below.value.re, 0.0}, y{acc.value.re, 0.0};
-    if (!EvaluateGuarded(*this, [&] { ApplyPairFunction(code, x, y, false, s.degrees); }))
+    const double first = below.value.re, second = acc.value.re;
+    ComplexValue x, y;
+    if (!Evaluate(*this, [&] {
+          x = {first, 0.0};
+          y = {second, 0.0};
+          EvaluatePairFunction(code, x, y, false, s.degrees);
+        }))
       x = y = {};
     below.value = {x.re, 0.0};
     acc.value = {y.re, 0.0};

@@ -80,8 +80,10 @@ class EngineTest : public ::testing::Test {
   // Runs keys (an Esc is added when the script has none) in a fresh
   // calculator's CalcTask, from start-up to the saved end. The display and
   // sound keep what the run left.
-  void Run(std::string_view keys) {
-    Calculator calc(display, sound, SettingsFile());
+  void Run(std::string_view keys) { Run(keys, display, sound); }
+  // The same on a display and a sound device of the test's own.
+  void Run(std::string_view keys, Display& panes, platform::SoundDevice& speaker) {
+    Calculator calc(panes, speaker, SettingsFile());
     std::promise<void> done;
     calc.StartCalcTask([&] { done.set_value(); });
     bool sawEsc = false;

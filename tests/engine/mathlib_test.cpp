@@ -13,6 +13,7 @@
 
 #include "engine/key_codes.h"
 #include "engine/math_error.h"
+#include "engine/math_guard.h"
 #include "tests/support/param_names.h"
 
 namespace tabulex {
@@ -442,6 +443,27 @@ TEST(RunGuardedTest, NestedGuardsKeepTheOuterState) {
   EXPECT_THROW(IntPower(10, 400), MathError);
   EXPECT_EQ(1.0, IntPower(1, 5));
   EXPECT_NE(0, std::fetestexcept(FE_OVERFLOW));
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// The engine's check of one evaluation reads the flags only after it: error
+// flags raised before it, by code that leaves them raised, must not count.
+TEST(SucceedsTest, CountsTheErrorsOfItsOwnComputationOnly) {
+  constexpr int ErrorFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  double r = 0;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::feraiseexcept(ErrorFlags);
+  EXPECT_TRUE(mathguard::Succeeds([&] { r = 2 * Tiny; }));
+  EXPECT_EQ(2 * Tiny, r);
+  EXPECT_EQ(0, std::fetestexcept(ErrorFlags));
+  std::feraiseexcept(FE_DIVBYZERO);
+  EXPECT_FALSE(mathguard::Succeeds([&] { r = Huge * Huge; }));
+  EXPECT_EQ(0, std::fetestexcept(ErrorFlags));
+  EXPECT_FALSE(mathguard::Succeeds([&] { r = Zero / Zero; }));
+  EXPECT_FALSE(mathguard::Succeeds([&] { r = 1.0 / Zero; }));
+  EXPECT_FALSE(mathguard::Succeeds([] { throw MathError{}; }));
+  EXPECT_EQ(0, std::fetestexcept(ErrorFlags));
+  EXPECT_TRUE(mathguard::Succeeds([&] { r = Tiny * Tiny; }));  // underflow and inexact are silent
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cstdint>
+#include <string_view>
+
 #include "tests/engine/mode_keys.h"
 #include "tests/support/param_names.h"
 
@@ -70,6 +74,55 @@ const KeyCase PercentCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Percent, OperatorKeys, ::testing::ValuesIn(PercentCases),
                          testkit::RowName{});
+
+// A sound device and a display that leave invalid operation, division by zero
+// and overflow flagged after every call, as code of the platform's may: what
+// they do is no calculation of the engine's.
+void RaiseErrorFlags() { std::feraiseexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW); }
+
+class FlagRaisingSound : public CountingSound {
+ public:
+  void Beep(uint32_t hz, uint32_t ms) override {
+    CountingSound::Beep(hz, ms);
+    RaiseErrorFlags();
+  }
+};
+
+class FlagRaisingDisplay : public RecordingDisplay {
+ public:
+  void ShowLineValue(int line, std::string_view text) override {
+    RecordingDisplay::ShowLineValue(line, text);
+    RaiseErrorFlags();
+  }
+  void ShowLineLabel(int line, std::string_view text) override {
+    RecordingDisplay::ShowLineLabel(line, text);
+    RaiseErrorFlags();
+  }
+  void ShowMemory(int reg, std::string_view text) override {
+    RecordingDisplay::ShowMemory(reg, text);
+    RaiseErrorFlags();
+  }
+};
+
+TEST_F(OperatorsTest, FlagsLeftBySoundOrDisplayAreNoMathErrors) {
+  const KeyCase cases[] = {
+      {"product", "2*3=", "6"},
+      {"typed numbers", "1.5E3-5=", "1495"},
+      {"power", "2^0.5=", "1.41421356"},
+      {"division by zero beeps once", "1/0=", "0", 1},
+      {"after a division by zero", "1/0+5=", "5", 1},
+      {"an overflow still fails", "1E300*1E300=", "0", 3},
+      {"so does a typed number beyond the range", "1E400+1=", "1", 3},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlagRaisingDisplay panes;
+    FlagRaisingSound speaker;
+    Run(c.keys, panes, speaker);
+    EXPECT_EQ(Trim(panes.lineValue[0]), c.line0);
+    EXPECT_EQ(speaker.errorBeeps, c.beeps);
+  }
+}
 
 TEST_F(OperatorsTest, FailedSeparatorLeavesM0Untouched) {
   RunFresh("9S0" + Polar + "1E200,1E200=");
