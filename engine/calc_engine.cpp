@@ -123,6 +123,7 @@ void CalcEngine::CalcTaskMain(const std::function<void()>& afterLastKey) {
   SetMode(state_.rpn);
   SetField(state_.complex);
   SetAngle(state_.degrees);
+  panes_.Flush();
   display_.LayoutPanes();
   RunKeys();
   if (afterLastKey) afterLastKey();
@@ -179,6 +180,7 @@ void CalcEngine::RunKeys() {
       AlgebraicStep(c);
     }
   }
+  panes_.Flush();
 }
 
 void CalcEngine::ClearState() {
@@ -210,6 +212,7 @@ void CalcEngine::SetBase(uint32_t b) {
   state_.digitSet = DigitSetFor(b);
   state_.base = b;
   PublishStatus();
+  panes_.Flush();  // the panes change in the order of the calls
   display_.ShowBase(b);
   ShowAll();
 }
@@ -232,12 +235,14 @@ void CalcEngine::SetMode(bool rpn) {
   }
   state_.rpn = rpn;
   PublishStatus();
+  panes_.Flush();
   display_.ShowMode(rpn);
 }
 
 void CalcEngine::SetField(bool complex) {
   state_.complex = complex;
   PublishStatus();
+  panes_.Flush();
   display_.ShowField(complex);
   ShowAll();
 }
@@ -245,6 +250,7 @@ void CalcEngine::SetField(bool complex) {
 void CalcEngine::SetAngle(bool degrees) {
   state_.degrees = degrees;
   PublishStatus();
+  panes_.Flush();
   display_.ShowAngle(degrees);
   ShowAll();
 }
@@ -304,14 +310,21 @@ ComplexValue CalcEngine::SwapValues() {
 
 // --- sound and keys -----------------------------------------------------------
 
+// The panes show what the engine has done so far while the tone sounds, as
+// they do while it waits for a key.
 void CalcEngine::ErrorBeep() {
+  panes_.Flush();
   sound_.Beep(platform::ErrorBeepTone.hz, platform::ErrorBeepTone.ms);
 }
 void CalcEngine::KeyClick() { sound_.Beep(platform::KeyClickTone.hz, platform::KeyClickTone.ms); }
 
 bool CalcEngine::IsDigit(uint8_t c) const { return state_.digitSet.test(AsciiUpper(c)); }
 
-uint8_t CalcEngine::NextKey() { return KeyBufferGet(keys_); }
+// Each key's texts reach the panes before the next key is read.
+uint8_t CalcEngine::NextKey() {
+  panes_.Flush();
+  return KeyBufferGet(keys_);
+}
 void CalcEngine::UngetKey(uint8_t c) { KeyBufferUnget(keys_, c); }
 
 // --- settings -------------------------------------------------------------------

@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/calc_state.h"
 #include "engine/display.h"
 #include "engine/format_cache.h"
 #include "engine/key_codes.h"
+#include "engine/pane_texts.h"
 #include "engine/value.h"
 #include "platform/sound.h"
 #include "support/keybuffer.h"
@@ -87,15 +89,17 @@ class CalcEngine {
   void Percent();
 
   // --- stack and memory display (stack_display.cpp) ----------------------
+  // The lines are composed at once and reach the display when the engine
+  // next waits for a key or beeps (engine/pane_texts.h).
   void ShowStackLine(int i);
   void ShowStack();
   void ShowMemoryLine(int k);
   void ShowAll();
+  void ShowLineValue(int line, std::string_view text);  // line 0..4
 
   CalcState& State() { return state_; }
   const CalcState& State() const { return state_; }
   KeyBuffer Keys() const { return keys_; }
-  Display& Screen() { return display_; }
 
  private:
   CalcState state_;
@@ -104,6 +108,9 @@ class CalcEngine {
   std::string settingsFile_;
   KeyBuffer keys_ = nullptr;
   FormatCache formatted_;
+  PaneTexts panes_{display_};
+
+  const FieldText& StackLineValue(int i);
 
   // The options as CalcTask last set them (base, rpn, complex, degrees),
   // published for ToggleStatus, which runs in the window thread and so must

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/angles.h"
 #include "engine/calc_engine.h"
@@ -36,6 +37,8 @@ constexpr size_t TypedTextLimit = 511;  // characters of one number that are kep
 constexpr size_t TypedTextShown = 10;   // up to this many the typed text itself is shown
 constexpr int NoKey = -1;
 constexpr int FailureBeeps = 3;
+constexpr char FieldOfStars[] = "***********************";  // the complex field's width
+static_assert(sizeof FieldOfStars - 1 == ComplexValueWidth);
 
 // One part of a typed number: the whole number, or the part before or after
 // the complex separator.
@@ -200,12 +203,12 @@ class NumberEntry {
   // value.
   void ShowProgress() {
     if (text_.size() <= TypedTextShown) {
-      calc_.Screen().ShowLineValue(0, text_);
+      calc_.ShowLineValue(0, text_);
     } else if (Store()) {
       calc_.ShowStackLine(0);
     } else {
       const size_t width = state_.complex ? ComplexValueWidth : ValueWidth;
-      calc_.Screen().ShowLineValue(0, std::string(width, '*'));
+      calc_.ShowLineValue(0, std::string_view(FieldOfStars, width));
     }
   }
 

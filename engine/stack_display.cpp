@@ -6,8 +6,9 @@
 // its value is a formatted value, the name of the pending function whose code
 // the entry holds, or empty. Entries 5..31 are never shown.
 
-#include <string>
+#include <array>
 #include <string_view>
+#include <tuple>
 
 #include "engine/calc_engine.h"
 #include "engine/format.h"
@@ -19,8 +20,6 @@ namespace {
 
 constexpr uint32_t MostParensShown = 4;
 constexpr const char* ManyParens = "(.(";
-constexpr const char* HelpHint = "F1: help";
-constexpr const char* MenuHint = "Ctrl: menu";
 constexpr int HelpHintLine = 2;
 constexpr int MenuHintLine = 3;
 constexpr const char* UnknownName = "     ";
@@ -32,56 +31,87 @@ int StoredCode(const StackEntry& entry, int count) {
   return (code >= 0 && code < count) ? code : -1;
 }
 
-}  // namespace
+// The names of the pending functions as field texts.
+template <typename Table>
+auto NamesOf(const Table& table) {
+  std::array<FieldText, std::tuple_size_v<Table>> names;
+  for (size_t k = 0; k < names.size(); ++k) names[k] = FieldText(table[k].name);
+  return names;
+}
+const auto FunctionNames = NamesOf(FunctionTable);
+const auto PairFunctionNames = NamesOf(PairFunctionTable);
+const FieldText NoText;
+const FieldText UnknownNameText{UnknownName};
+const FieldText HelpHintText{"F1: help"};
+const FieldText MenuHintText{"Ctrl: menu"};
 
-void CalcEngine::ShowStackLine(int i) {
-  const auto& stack = state_.stack;
+// The label of line i: the entry's symbol and its open parentheses.
+FieldText LabelOf(const std::array<StackEntry, StackSize>& stack, int i) {
   const StackEntry& entry = stack[i];
-  if (entry.op == OpUnused) {
-    display_.ShowLineLabel(i, "");
-    display_.ShowLineValue(i, "");
-    return;
-  }
-
-  std::string label(1, static_cast<char>(entry.op));
+  char symbol = static_cast<char>(entry.op);
   if (entry.op == FunctionPrefix) {
     const int code = StoredCode(stack[i + 1], FunctionCount);
-    label[0] = code < 0 ? ' ' : FunctionTable[code].symbol;
+    symbol = code < 0 ? ' ' : FunctionTable[code].symbol;
   } else if (entry.op == PairFunctionPrefix || entry.op == OpStacked) {
-    label[0] = ' ';
+    symbol = ' ';
   }
-  label += entry.openParens <= MostParensShown ? std::string(entry.openParens, '(')
-                                               : std::string(ManyParens);
-  display_.ShowLineLabel(i, label);
+  FieldText label;
+  char* text = label.Data();
+  text[0] = symbol;
+  size_t length = 1;
+  if (entry.openParens <= MostParensShown) {
+    for (uint32_t k = 0; k < entry.openParens; ++k) text[length++] = '(';
+  } else {
+    for (const char c : std::string_view(ManyParens)) text[length++] = c;
+  }
+  label.SetLength(length);
+  return label;
+}
 
-  std::string_view value;
+}  // namespace
+
+const FieldText& CalcEngine::StackLineValue(int i) {
+  const auto& stack = state_.stack;
+  const StackEntry& entry = stack[i];
   if (i > 0 && stack[i - 1].op == FunctionPrefix) {
     const int code = StoredCode(entry, FunctionCount);
-    value = code < 0 ? UnknownName : FunctionTable[code].name;
-  } else if (i > 0 && stack[i - 1].op == PairFunctionPrefix) {
-    const int code = StoredCode(entry, PairFunctionCount);
-    value = code < 0 ? UnknownName : PairFunctionTable[code].name;
-  } else if (i > 0 || state_.operandReady) {
-    value = formatted_.Text(entry.value, entry.polar, state_.degrees, state_.base, state_.complex)
-                .View();
+    return code < 0 ? UnknownNameText : FunctionNames[code];
   }
-  display_.ShowLineValue(i, value);
+  if (i > 0 && stack[i - 1].op == PairFunctionPrefix) {
+    const int code = StoredCode(entry, PairFunctionCount);
+    return code < 0 ? UnknownNameText : PairFunctionNames[code];
+  }
+  if (i > 0 || state_.operandReady)
+    return formatted_.Text(entry.value, entry.polar, state_.degrees, state_.base, state_.complex);
+  return NoText;
+}
+
+void CalcEngine::ShowLineValue(int line, std::string_view text) { panes_.SetLineValue(line, text); }
+
+void CalcEngine::ShowStackLine(int i) {
+  if (state_.stack[i].op == OpUnused) {
+    panes_.SetLineLabel(i, NoText);
+    panes_.SetLineValue(i, NoText);
+    return;
+  }
+  panes_.SetLineLabel(i, LabelOf(state_.stack, i));
+  panes_.SetLineValue(i, StackLineValue(i));
 }
 
 void CalcEngine::ShowStack() {
   for (int i = 0; i < ShownStackLines; ++i) ShowStackLine(i);
   if (state_.stack[1].op == OpUnused) {
     // Only the accumulator is in use: the free lines carry the hints.
-    display_.ShowLineValue(HelpHintLine, HelpHint);
-    display_.ShowLineValue(MenuHintLine, MenuHint);
+    panes_.SetLineValue(HelpHintLine, HelpHintText);
+    panes_.SetLineValue(MenuHintLine, MenuHintText);
   }
 }
 
 void CalcEngine::ShowMemoryLine(int k) {
   if (k >= ShownMemoryCount) return;
   const MemoryRegister& reg = state_.memory[k];
-  display_.ShowMemory(
-      k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex).View());
+  panes_.SetMemory(
+      k, formatted_.Text(reg.value, reg.polar, state_.degrees, state_.base, state_.complex));
 }
 
 void CalcEngine::ShowAll() {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -139,6 +140,46 @@ TEST_P(EngineRandomTest, StackInvariantsHoldAfterEveryKey) {
     }
   }
   session.End();
+}
+
+// Counts the texts a pane was given while it showed them already; the first
+// text of each pane is never one, since the engine cannot know what a pane
+// shows before it gave it a text.
+class RepeatCountingDisplay : public RecordingDisplay {
+ public:
+  int repeats = 0;
+
+  void ShowLineValue(int line, std::string_view text) override {
+    Count(valueGiven_.at(line), lineValue.at(line), text);
+    RecordingDisplay::ShowLineValue(line, text);
+  }
+  void ShowLineLabel(int line, std::string_view text) override {
+    Count(labelGiven_.at(line), lineLabel.at(line), text);
+    RecordingDisplay::ShowLineLabel(line, text);
+  }
+  void ShowMemory(int reg, std::string_view text) override {
+    Count(memoryGiven_.at(reg), memory.at(reg), text);
+    RecordingDisplay::ShowMemory(reg, text);
+  }
+
+ private:
+  void Count(bool& given, const std::string& shown, std::string_view text) {
+    if (given && shown == text) ++repeats;
+    given = true;
+  }
+  std::array<bool, 5> valueGiven_{}, labelGiven_{};
+  std::array<bool, 4> memoryGiven_{};
+};
+
+// Every text the panes are given goes through the window's toolkit: one that
+// a pane shows already is work for nothing.
+TEST_P(EngineRandomTest, PanesAreNotGivenTextsTheyShow) {
+  KeyStream stream(GetParam());
+  std::string keys;
+  for (int n = 0; n < KeysPerSeed; ++n) keys += stream.Next();
+  RepeatCountingDisplay panes;
+  Run(keys, panes, sound);
+  EXPECT_EQ(panes.repeats, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EngineRandomTest, ::testing::ValuesIn(Seeds),
