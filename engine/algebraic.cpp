@@ -39,14 +39,37 @@ constexpr std::array<KeyPrecedence, 13> PrecedenceTable{{
 }};
 constexpr uint32_t NegatePrecedence = 7;
 
-bool IsOneOf(uint8_t c, std::string_view set) { return set.find(static_cast<char>(c)) != set.npos; }
+// The table by key code, looked up in one step.
+constexpr std::array<uint8_t, 256> PrecedenceByKey = [] {
+  std::array<uint8_t, 256> byKey{};
+  byKey.fill(NotAnOperator);
+  for (const KeyPrecedence& entry : PrecedenceTable)
+    if (byKey[entry.key] == NotAnOperator)
+      byKey[entry.key] = static_cast<uint8_t>(entry.precedence);
+  return byKey;
+}();
+
+// A set of key codes, looked up in one step.
+class KeySet {
+ public:
+  constexpr explicit KeySet(std::string_view keys) {
+    for (const char k : keys) {
+      const auto c = static_cast<uint8_t>(k);
+      bits_[c / 64] |= uint64_t{1} << (c % 64);
+    }
+  }
+  constexpr bool Has(uint8_t c) const { return ((bits_[c / 64] >> (c % 64)) & 1) != 0; }
+
+ private:
+  std::array<uint64_t, 4> bits_{};
+};
 
 // Keys that begin a new operand and so replace a finished one (digits too).
-constexpr std::string_view OperandStarters = "(.MPmpvw~";
+constexpr KeySet OperandStarters{"(.MPmpvw~"};
 // Keys the operand phase handles itself (digits and leading signs too).
-constexpr std::string_view OperandKeys = "\b %(),.MPSmpsvw~";
+constexpr KeySet OperandKeys{"\b %(),.MPSmpsvw~"};
 // Keys that finish the operand in the accumulator.
-constexpr std::string_view PostfixKeys = "%),Ss";
+constexpr KeySet PostfixKeys{"%),Ss"};
 
 // Backspace outside a number: clears the operand, else takes back an open
 // parenthesis, else removes the pending operator (a function with its code).
@@ -75,9 +98,7 @@ void OperandBackspace(CalcEngine& calc) {
 
 uint32_t Precedence(uint8_t key, int functionCode) {
   if (key == FunctionPrefix && functionCode == FunctionNegate) return NegatePrecedence;
-  for (const KeyPrecedence& entry : PrecedenceTable)
-    if (entry.key == key) return entry.precedence;
-  return NotAnOperator;
+  return PrecedenceByKey[key];
 }
 
 uint32_t CalcEngine::TopPrecedence() const {
@@ -123,12 +144,12 @@ void CalcEngine::OperandPhase(uint8_t& c) {
       c = NextKey();
       continue;
     }
-    if (digit || IsOneOf(c, OperandStarters)) {
+    if (digit || OperandStarters.Has(c)) {
       s.operandReady = false;  // a new operand replaces a finished one
       ShowStackLine(0);
     }
     const bool sign = !s.operandReady && (c == '+' || c == '-');
-    if (!digit && !sign && !IsOneOf(c, OperandKeys)) return;
+    if (!digit && !sign && !OperandKeys.Has(c)) return;
 
     StackEntry& acc = s.stack[0];
     if (c == ' ') {
@@ -136,7 +157,7 @@ void CalcEngine::OperandPhase(uint8_t& c) {
     } else if (c == '~') {
       acc.value = {static_cast<double>(FunctionComplement), 0.0};
       PushOperator(FunctionPrefix);
-    } else if (IsOneOf(c, PostfixKeys)) {
+    } else if (PostfixKeys.Has(c)) {
       PostfixKey(c);
       s.operandReady = true;
     } else if (c == '(') {
