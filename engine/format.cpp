@@ -94,6 +94,10 @@ bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
   text[p++] = '.';
   double f = x - whole;
   while (p <= last) {
+    if (f == 0) {  // the places left are all 0
+      std::memset(text + p, '0', last + 1 - p);
+      break;
+    }
     const double t = f * base;
     const auto d = std::min(static_cast<uint32_t>(t), base - 1);
     text[p++] = DigitChar(d);
