@@ -33,6 +33,8 @@ note "dark red onto Line 0 with Ctrl held"
 read -r acc_x acc_y _ < <(locate "Line 0") || fail "Line 0 is not on the screen"
 read -r x y _ < <(in_palette '#800000') || fail "the palette offers no dark red"
 drag_pointer "$x" "$y" "$acc_x" "$acc_y" ctrl
+sleep 1  # Ctrl held until the calculator has surely handled the drop
+release_ctrl
 
 note "DejaVu Sans Mono at 12 points onto Line 1"
 read -r x y _ < <(in_palette "12 points") || fail "the palette offers no 12 points"

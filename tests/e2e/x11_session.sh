@@ -250,7 +250,10 @@ window_middle() {
 
 # drag_pointer FROM_X FROM_Y TO_X TO_Y [ctrl]: button 1 pressed at FROM, the
 # pointer moved to TO in eight steps 30 ms apart and the button released
-# there, with Ctrl held for the last steps and the release when asked.
+# there, with Ctrl held from the last steps on when asked. Ctrl stays down:
+# the target reads the keyboard when it handles the drop, which on a busy
+# machine can be well after the release of the button, so the caller lets it
+# go once the drop has been handled (release_ctrl).
 drag_pointer() {
   local i ctrl=${5:-}
   xdotool mousemove "$1" "$2" mousedown 1
@@ -260,8 +263,9 @@ drag_pointer() {
     sleep 0.03
   done
   xdotool mouseup 1
-  if [ "$ctrl" = ctrl ]; then xdotool keyup ctrl; fi
 }
+
+release_ctrl() { xdotool keyup ctrl; }
 
 # drop X Y [ctrl] ARG...: see the top of the file. The drag source ends by
 # itself half a second after its drag; the drop's effect is for the caller to
@@ -282,6 +286,7 @@ drop() {
   # shellcheck disable=SC2086 # "X Y"
   drag_pointer $from "$x" "$y" $ctrl
   poll "$SECONDS_TO_WAIT" process_gone "$pid" || fail "the drag source did not end after its drop"
+  [ "$ctrl" = ctrl ] && release_ctrl
   wait "$pid" || fail "the drag source failed: $(tail -n 3 "$E2E_LOG/drag_source")"
 }
 
