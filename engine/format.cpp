@@ -201,6 +201,26 @@ bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t las
   }
 }
 
+// The magnitudes shown without an exponent in a field of width places:
+// from lower up to below upper (0 too).
+struct FixedRange {
+  uint32_t base = 0;
+  uint32_t width = 0;
+  double upper = 0;
+  double lower = 0;
+};
+
+// Two powers each; a thread formats field after field of the same width and
+// base, so its last range is kept.
+FixedRange FixedRangeOf(uint32_t base, uint32_t width) {
+  thread_local FixedRange last;
+  if (last.base != base || last.width != width) {
+    last = {base, width, mathcore::IntPower(base, width),
+            width >= 2 ? 1.0 / mathcore::IntPower(base, width - 2) : base};
+  }
+  return last;
+}
+
 bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
   if (base < MinBase || base > MaxBase || !std::isfinite(x)) return false;
   const size_t last = width - 1;
@@ -212,9 +232,8 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
     x = -x;
     pos = 1;
   }
-  const double upper = mathcore::IntPower(base, width);
-  const double lower = width >= 2 ? 1.0 / mathcore::IntPower(base, width - 2) : base;
-  if (x != 0 && (x >= upper || x > LargestWord || x < lower))
+  const FixedRange range = FixedRangeOf(base, width);
+  if (x != 0 && (x >= range.upper || x > LargestWord || x < range.lower))
     return WriteScientific(x, base, out, pos, last);
   return WriteFixed(x, base, out, pos, last);
 }
