@@ -60,7 +60,6 @@ PaneDisplay::PaneDisplay(platform::WindowSystem& windowSystem) : windowSystem_(w
 
 bool PaneDisplay::BindPanes(platform::Dialog& dialog) {
   panes_.dialog = &dialog;
-  shown_.fill(std::nullopt);  // the controls start with their template texts
   bool all = true;
   for (size_t i = 0; i < PanePairs.size(); ++i) {
     panes_.labels[i] = dialog.ControlFromId(PanePairs[i].label);
@@ -79,42 +78,40 @@ void PaneDisplay::NamePanes() {
   }
 }
 
-void PaneDisplay::SetText(Slot slot, std::string_view text) {
-  platform::Control* control = slot.label ? panes_.labels[slot.pair] : panes_.values[slot.pair];
+void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
   if (control == nullptr) return;
-  // The engine redraws whole blocks of lines; a text the control shows
-  // already is not handed to the window thread again.
-  std::optional<std::string>& shown = shown_[slot.label ? slot.pair : PanePairs.size() + slot.pair];
-  if (shown && *shown == text) return;
-  shown = std::string(text);
   windowSystem_.RunOnWindowThread([control, text] { control->SetText(text); });
 }
 
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than
 // written into a neighbouring pane.
 void PaneDisplay::ShowLineValue(int line, std::string_view text) {
-  if (line >= 0 && line < LineCount) SetText(Value(line), text);
+  if (line >= 0 && line < LineCount) SetText(panes_.values[line], text);
 }
 
 void PaneDisplay::ShowLineLabel(int line, std::string_view text) {
-  if (line >= 0 && line < LineCount) SetText(Label(line), text);
+  if (line >= 0 && line < LineCount) SetText(panes_.labels[line], text);
 }
 
 void PaneDisplay::ShowMemory(int reg, std::string_view text) {
-  if (reg >= 0 && reg < MemoryLineCount) SetText(Value(FirstMemoryPair + reg), text);
+  if (reg >= 0 && reg < MemoryLineCount) SetText(panes_.values[FirstMemoryPair + reg], text);
 }
 
-void PaneDisplay::ShowMode(bool rpn) { SetText(Label(StatusModePair), ModeText(rpn)); }
+void PaneDisplay::ShowMode(bool rpn) { SetText(panes_.labels[StatusModePair], ModeText(rpn)); }
 
-void PaneDisplay::ShowBase(uint32_t base) { SetText(Value(StatusModePair), BaseText(base)); }
+void PaneDisplay::ShowBase(uint32_t base) {
+  SetText(panes_.values[StatusModePair], BaseText(base));
+}
 
 void PaneDisplay::ShowField(bool complex) {
   wideValues_.store(complex);
-  SetText(Label(StatusFieldPair), FieldText(complex));
+  SetText(panes_.labels[StatusFieldPair], FieldText(complex));
   LayoutPanes();
 }
 
-void PaneDisplay::ShowAngle(bool degrees) { SetText(Value(StatusFieldPair), AngleText(degrees)); }
+void PaneDisplay::ShowAngle(bool degrees) {
+  SetText(panes_.values[StatusFieldPair], AngleText(degrees));
+}
 
 // --- layout ----------------------------------------------------------------
 

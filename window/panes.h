@@ -16,7 +16,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -115,22 +114,12 @@ class PaneDisplay final : public Display {
   const PaneControls& Controls() const { return panes_; }
 
  private:
-  // A pane control: the label or the value of a pair.
-  struct Slot {
-    size_t pair;
-    bool label;
-  };
-  static Slot Label(size_t pair) { return {pair, true}; }
-  static Slot Value(size_t pair) { return {pair, false}; }
-  void SetText(Slot slot, std::string_view text);
+  void SetText(platform::Control* control, std::string_view text);
   void LayoutOnWindowThread();
 
   platform::WindowSystem& windowSystem_;
   PaneControls panes_;
   std::atomic<bool> wideValues_{false};
-  // What each control was last given (labels, then values); only the
-  // engine's thread writes texts.
-  std::array<std::optional<std::string>, 2 * PanePairs.size()> shown_{};
 };
 
 }  // namespace tabulex
