@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/window_system.h"
+#include "window/resources/main_dialog.h"
 
 namespace tabulex::resources {
 
@@ -43,16 +44,7 @@ inline constexpr std::array<ControlTemplate, 8> Controls{{
 constexpr uint32_t HelpDialogId = 500;
 
 inline constexpr platform::DialogTemplate HelpDialog{
-    HelpDialogId,
-    "Quick help for Tabulex",
-    platform::frame_style::Visible | platform::frame_style::DialogBorder |
-        platform::frame_style::TitleBar | platform::frame_style::SystemMenu |
-        platform::frame_style::MinimiseButton,
-    80,
-    87,
-    152,
-    95,
-    help_detail::Controls,
+    HelpDialogId, "Quick help for Tabulex", DialogFrame, 80, 87, 152, 95, help_detail::Controls,
 };
 
 }  // namespace tabulex::resources

@@ -34,6 +34,13 @@ constexpr ControlTemplate RightText(platform::ControlId id, int16_t x, int16_t y
 
 }  // namespace detail
 
+// The frame of the program's dialogs: visible, with a dialog border, a title
+// bar, a system menu and a minimise button.
+constexpr uint32_t DialogFrame =
+    platform::frame_style::Visible | platform::frame_style::DialogBorder |
+    platform::frame_style::TitleBar | platform::frame_style::SystemMenu |
+    platform::frame_style::MinimiseButton;
+
 constexpr uint32_t MainDialogId = 100;
 
 inline constexpr std::array<platform::ControlTemplate, 22> MainDialogControls{{
@@ -63,16 +70,7 @@ inline constexpr std::array<platform::ControlTemplate, 22> MainDialogControls{{
 }};
 
 inline constexpr platform::DialogTemplate MainDialog{
-    MainDialogId,
-    "Tabulex",
-    platform::frame_style::Visible | platform::frame_style::DialogBorder |
-        platform::frame_style::TitleBar | platform::frame_style::SystemMenu |
-        platform::frame_style::MinimiseButton,
-    176,
-    91,
-    167,
-    104,
-    MainDialogControls,
+    MainDialogId, "Tabulex", DialogFrame, 176, 91, 167, 104, MainDialogControls,
 };
 
 }  // namespace tabulex::resources
