@@ -81,6 +81,7 @@ FileStatus StatusOf(const struct stat& info) {
   status.mode = static_cast<uint32_t>(info.st_mode & 07777);
   status.owner = static_cast<uint32_t>(info.st_uid);
   status.group = static_cast<uint32_t>(info.st_gid);
+  status.links = static_cast<uint64_t>(info.st_nlink);
   return status;
 }
 

@@ -81,6 +81,7 @@ struct FileStatus {
   uint32_t mode = 0;       // the permission bits, with set-id and sticky bits
   uint32_t owner = 0;
   uint32_t group = 0;
+  uint64_t links = 0;      // names the file has; 0 once it was replaced or deleted
   // The same file with the same contents, as far as the system tells: the
   // same identity, size and times.
   bool SameVersion(const FileStatus& other) const {

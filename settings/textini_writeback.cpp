@@ -166,12 +166,17 @@ void ApplyOwnChanges(const TextIniModel& own, const WriteBackBasis& basis, TextI
 }
 
 // Whether the file of status, locked, is still the one the name leads to, or
-// another process has put a new file in its place meanwhile. lastNamed keeps
-// what the name led to at the last look: when the name leads to the same
-// other file twice, no process has moved it; the file system then cannot tell
-// files apart by their identity, and the locked file is taken as the one.
+// another process has put a new file in its place meanwhile. A replaced file
+// has no name left, which settles it whatever the identities say: a freed
+// inode number is soon given to a newer file, so the name may lead to a file
+// that looks like one seen before. lastNamed keeps what the name led to at the
+// last look: when a locked file that still has a name differs from the named
+// one, and the name leads to the same other file twice, no process has moved
+// it; the file system then cannot tell files apart by their identity, and the
+// locked file is taken as the one.
 bool StillNamed(const std::string& name, const FileStatus& status,
                 std::optional<FileIdentity>& lastNamed) {
+  if (status.links == 0) return false;
   FileStatus named;
   const FileIdentity now = StatName(name, named) ? named.identity : FileIdentity{};
   if (now == status.identity) return true;
