@@ -35,6 +35,7 @@ constexpr std::array<BaseStep, 4> BaseCycle{{
 constexpr uint32_t DefaultBase = 10;
 constexpr uint32_t LowestBase = 2;
 constexpr uint32_t HighestBase = 16;
+constexpr uint32_t PaneUpdateKeys = 64;  // a key buffer's worth
 
 // --- settings file layout -------------------------------------------------
 constexpr std::string_view OptionsApp = "Options";
@@ -320,9 +321,15 @@ void CalcEngine::KeyClick() { sound_.Beep(platform::KeyClickTone.hz, platform::K
 
 bool CalcEngine::IsDigit(uint8_t c) const { return state_.digitSet.test(AsciiUpper(c)); }
 
-// Each key's texts reach the panes before the next key is read.
+// The panes get their texts when the engine is about to wait for a key, and
+// at least every PaneUpdateKeys keys of a run that is already waiting (a
+// dropped or pasted text): what the lines show between the keys of such a run
+// would be replaced before a window could draw it.
 uint8_t CalcEngine::NextKey() {
-  panes_.Flush();
+  if (++keysSincePaneUpdate_ >= PaneUpdateKeys || !KeyBufferHasKey(keys_)) {
+    panes_.Flush();
+    keysSincePaneUpdate_ = 0;
+  }
   return KeyBufferGet(keys_);
 }
 void CalcEngine::UngetKey(uint8_t c) { KeyBufferUnget(keys_, c); }

@@ -109,6 +109,7 @@ class CalcEngine {
   KeyBuffer keys_ = nullptr;
   FormatCache formatted_;
   PaneTexts panes_{display_};
+  uint32_t keysSincePaneUpdate_ = 0;  // keys read since the panes last got their texts
 
   const FieldText& StackLineValue(int i);
 

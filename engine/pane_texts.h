@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the stack and memory panes as the engine composes them, given
-// to the display in one go before the engine reads the next key, beeps or
-// changes a status field, and only where they differ from what the display
-// was given last. A key that redraws the stack several times (a reduction and
-// the push of the next operator) so reaches the panes once, with its final
-// texts: while the engine waits for a key or a tone sounds, the panes show
-// what they showed when every redraw went to them at once. Only the engine
-// writes these panes, so what it gave them last is what they show.
+// to the display in one go before the engine waits for a key (or after a run
+// of waiting keys), beeps or changes a status field, and only where they
+// differ from what the display was given last. Keys that redraw the stack
+// several times (a reduction and the push of the next operator, every key of a
+// pasted text) so reach the panes once, with their final texts: while the
+// engine waits for a key or a tone sounds, the panes show what they showed
+// when every redraw went to them at once. Only the engine writes these panes,
+// so what it gave them last is what they show.
 
 #include <array>
 #include <cstdint>

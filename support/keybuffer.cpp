@@ -249,6 +249,11 @@ struct KeyBufferRecord {
     }
   }
 
+  bool HasKey() {
+    if (first == end) TakeStored();
+    return first != end;
+  }
+
   uint8_t Get() {
     if (first == end) {
       TakeStored();
@@ -349,6 +354,8 @@ void KeyBufferDestroy(KeyBuffer& kb) {
 void KeyBufferPut(KeyBuffer kb, uint8_t c) { kb->Put(c, 1); }
 
 uint8_t KeyBufferGet(KeyBuffer kb) { return kb->Get(); }
+
+bool KeyBufferHasKey(KeyBuffer kb) { return kb->HasKey(); }
 
 void KeyBufferUnget(KeyBuffer kb, uint8_t c) { kb->Unget(c); }
 

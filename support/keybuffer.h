@@ -43,6 +43,8 @@ void KeyBufferDestroy(KeyBuffer& kb);
 void KeyBufferPut(KeyBuffer kb, uint8_t c);
 uint8_t KeyBufferGet(KeyBuffer kb);
 void KeyBufferUnget(KeyBuffer kb, uint8_t c);
+// Consumer side: whether a KeyBufferGet now would return without waiting.
+bool KeyBufferHasKey(KeyBuffer kb);
 
 // Snapshot of the number of characters a producer can put before it waits.
 uint32_t KeyBufferFreeSlots(KeyBuffer kb);

@@ -114,7 +114,9 @@ TEST_F(KeyDeliveryTest, DroppedTextDoesNotStallTheWindowThread) {
   EXPECT_EQ(Accumulator(), std::to_string(expected));
   EXPECT_EQ(sound_.ErrorBeeps(), 0u);
   EXPECT_EQ(sound_.KeyClicks(), 256u);
-  EXPECT_GT(windowSystem_.HandedOver(), 256u);  // the updates went through the window thread
+  // The updates went through the window thread while the keys were worked
+  // through: a run of waiting keys updates the panes every 64 keys.
+  EXPECT_GE(windowSystem_.HandedOver(), 256u / 64u);
 }
 
 TEST_F(KeyDeliveryTest, NothingWaitsOnceTheEngineHasEnded) {
