@@ -62,6 +62,9 @@ void KeyFeeder::Run() {
       std::unique_lock lock(mutex_);
       inFlight_ = 0;
       changed_.notify_all();  // for WaitUntilIdle
+      // Streaming into a full buffer may have put this task on the engine's
+      // CPU; waiting for new keys, it may run anywhere again.
+      if (queue_.empty() && !ended_) KeyBufferReleaseCpu(keys_);
       sleeping_ = true;
       changed_.wait(lock, [this] { return ended_ || !queue_.empty(); });
       sleeping_ = false;

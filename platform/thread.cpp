@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -73,6 +74,34 @@ int UsableCpus() {
     return count > 0 ? count : 1;
   }();
   return cpus;
+}
+
+int CurrentCpu() { return sched_getcpu(); }
+
+static_assert(sizeof(cpu_set_t) == 128, "CpuPlacement keeps a cpu_set_t in 128 bytes");
+
+bool CpuPlacement::MoveTo(int cpu) {
+  if (cpu < 0 || cpu >= CPU_SETSIZE) return false;
+  if (!saved_) {
+    cpu_set_t before;
+    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
+    std::memcpy(before_, &before, sizeof before);
+    saved_ = true;
+  }
+  cpu_set_t only;
+  CPU_ZERO(&only);
+  CPU_SET(cpu, &only);
+  if (sched_setaffinity(0, sizeof only, &only) != 0) return false;
+  cpu_ = cpu;
+  return true;
+}
+
+void CpuPlacement::Restore() {
+  if (cpu_ < 0) return;
+  cpu_set_t before;
+  std::memcpy(&before, before_, sizeof before);
+  (void)sched_setaffinity(0, sizeof before, &before);  // the CPUs it had were allowed then
+  cpu_ = -1;
 }
 
 namespace {

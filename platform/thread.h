@@ -57,6 +57,30 @@ void YieldCpu();
 // The number of CPUs this process may run on (sched_getaffinity), read once.
 int UsableCpus();
 
+// The CPU the calling thread runs on at this moment; -1 when the system
+// cannot tell.
+int CurrentCpu();
+
+// Moves the calling thread onto one CPU, and back onto the CPUs it had
+// before. An object belongs to one thread: every call comes from it.
+class CpuPlacement {
+ public:
+  // Onto cpu alone; the first move remembers the CPUs the thread had. False
+  // when the system refuses (the thread then stays where it was allowed).
+  bool MoveTo(int cpu);
+  // Back onto the CPUs it had before its first move; nothing when it never
+  // moved.
+  void Restore();
+  // The CPU the thread was moved to, -1 while it is not moved.
+  int Cpu() const { return cpu_; }
+
+ private:
+  static constexpr size_t CpuSetBytes = 128;  // a cpu_set_t: 1024 CPUs
+  int cpu_ = -1;
+  bool saved_ = false;
+  alignas(8) unsigned char before_[CpuSetBytes] = {};
+};
+
 // Busy-waits for at most budget until ready() holds; true when it did. Only
 // worth it while the thread that makes ready() true runs on another CPU: a
 // hand-over between two running threads takes far less time than a sleep and

@@ -55,14 +55,21 @@ constexpr uint32_t Sleeping = 1u << 31;              // consumerWait, producerWa
 constexpr auto HandOverSpin = std::chrono::microseconds(20);
 constexpr auto BatchWaitLimit = std::chrono::milliseconds(1);
 
-// Before a side sleeps for the other, which is running: on more than one CPU
-// a short spin (yielding as it goes), on one CPU a single yield, which lets
+// Before a side sleeps for the other on the same CPU: one yield, which lets
 // the other side run if it is ready to. True when ready() came.
+template <typename Ready>
+bool YieldedFor(Ready ready) {
+  platform::YieldCpu();
+  return ready();
+}
+
+// Before a side sleeps for the other, which is running: on more than one CPU
+// a short spin (yielding as it goes), on one CPU a single yield. True when
+// ready() came.
 template <typename Ready>
 bool BrieflyAwait(Ready ready, std::chrono::nanoseconds spin) {
   if (platform::UsableCpus() > 1) return platform::SpinUntil(ready, spin);
-  platform::YieldCpu();
-  return ready();
+  return YieldedFor(ready);
 }
 
 // Free slots of a buffer of the given size by the counts given. The waiting
@@ -96,11 +103,13 @@ struct KeyBufferRecord {
   uint32_t writeSlot = 0;
   uint64_t goneSeen = 0;  // the gone word as the producer last read it
   uint32_t retractionsSeen = 0;
+  platform::CpuPlacement placement;  // the producer's thread, onto the consumer's CPU
 
   // --- the producer's, written when it waits or takes the reserve
   alignas(64) std::atomic<uint32_t> producerWait{0};  // free slots wanted (| Sleeping), 0: none
   std::atomic<uint32_t> takingReserve{0};
   std::atomic<uint32_t> reserveTakes{0};
+  std::atomic<int> producerCpu{-1};  // the CPU the producer moved to, -1: none
 
   // --- the consumer's, written for every Get
   alignas(64) std::atomic<uint64_t> gone{0};  // keys gone for good | ReserveHeld
@@ -110,6 +119,7 @@ struct KeyBufferRecord {
   uint32_t readSlot = 0;
   uint32_t first = 0, end = 0;  // mine holds [first, end), indices taken & mask
   uint32_t reserveTakesSeen = 0;
+  std::atomic<int> consumerCpu{-1};  // where the consumer last took keys
 
   // --- the consumer's, written when it waits or retracts; idleWatchers by
   // those who wait for it
@@ -190,7 +200,7 @@ struct KeyBufferRecord {
     uint32_t wanted = std::max(need, size / 2);
     producerWait.store(wanted, std::memory_order_seq_cst);
     const auto cleared = [this] { return producerWait.load(std::memory_order_acquire) == 0; };
-    if (BrieflyAwait(cleared, HandOverSpin)) return;
+    if (FollowConsumer() ? YieldedFor(cleared) : BrieflyAwait(cleared, HandOverSpin)) return;
     for (;;) {
       platform::HeavyFence();
       goneSeen = gone.load(std::memory_order_seq_cst);
@@ -209,7 +219,31 @@ struct KeyBufferRecord {
     producerWait.store(0, std::memory_order_release);
   }
 
+  // Moves the producer onto the consumer's CPU; true when the two share one.
+  bool FollowConsumer() {
+    if (platform::UsableCpus() < 2) return false;
+    const int cpu = consumerCpu.load(std::memory_order_relaxed);
+    if (cpu < 0) return false;
+    if (placement.Cpu() != cpu) {
+      if (!placement.MoveTo(cpu)) return false;
+      producerCpu.store(cpu, std::memory_order_relaxed);
+    }
+    return true;
+  }
+
+  void ReleaseCpu() {
+    if (placement.Cpu() < 0) return;
+    producerCpu.store(-1, std::memory_order_relaxed);
+    placement.Restore();
+  }
+
   // --- the consumer -------------------------------------------------------
+
+  // Whether the producer has moved onto the CPU this consumer runs on.
+  bool SharesProducerCpu() const {
+    const int cpu = producerCpu.load(std::memory_order_relaxed);
+    return cpu >= 0 && cpu == platform::CurrentCpu();
+  }
 
   void PublishGone() {
     const uint64_t word = goneNow | (reserve ? ReserveHeld : 0);
@@ -238,6 +272,9 @@ struct KeyBufferRecord {
     uint32_t n = now - taken;
     if (n == 0) return;
     if ((end - first) + n > mask + 1) FatalError("Key buffer overflow");
+    const int cpu = platform::CurrentCpu();
+    if (consumerCpu.load(std::memory_order_relaxed) != cpu)
+      consumerCpu.store(cpu, std::memory_order_relaxed);
     taken = now;
     while (n > 0) {
       const uint32_t at = end & mask;
@@ -320,7 +357,7 @@ struct KeyBufferRecord {
       return consumerWait.load(std::memory_order_acquire) == 0 ||
              stored.load(std::memory_order_acquire) != taken;
     };
-    if (BrieflyAwait(keysCame, HandOverSpin)) {
+    if (SharesProducerCpu() ? YieldedFor(keysCame) : BrieflyAwait(keysCame, HandOverSpin)) {
       consumerWait.store(0, std::memory_order_release);
       return;
     }
@@ -377,6 +414,8 @@ void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c) {
   }
   kb->Put(c, 2);
 }
+
+void KeyBufferReleaseCpu(KeyBuffer kb) { kb->ReleaseCpu(); }
 
 void KeyBufferWaitIdle(KeyBuffer kb) {
   const auto idle = [kb] { return kb->Idle(); };

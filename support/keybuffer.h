@@ -27,6 +27,15 @@
 // every slot would cost a wakeup per key), or when the consumer has taken
 // everything; should the consumer stop short of that, the producer goes on
 // with the room it needs after a millisecond.
+//
+// Sharing a CPU. A producer that finds the buffer full while the process may
+// use several CPUs moves onto the CPU the consumer runs on, and stays there
+// while it streams (it follows the consumer should that move). The buffer
+// holds less work than a wakeup across CPUs takes, so the two sides never
+// gain from working at once: on one CPU each runs while the other waits,
+// neither spins, and a wakeup is a switch on the same CPU. While the two share
+// a CPU neither side spins for the other. KeyBufferReleaseCpu gives the
+// producer back every CPU it had.
 
 #include <cstdint>
 
@@ -56,6 +65,11 @@ uint32_t KeyBufferSize(KeyBuffer kb);
 // buffer is empty and the consumer waits in KeyBufferGet, which it cannot do
 // between a Get and its put-back.
 void KeyBufferPutKeepingRoom(KeyBuffer kb, uint8_t c);
+
+// Producer side, before it waits for keys of its own to put: when it moved
+// onto the consumer's CPU, it may run on every CPU it had again. Call it from
+// the producer's thread.
+void KeyBufferReleaseCpu(KeyBuffer kb);
 
 // Waits until every code put so far has been taken and the consumer is
 // waiting in KeyBufferGet on the empty buffer, i.e. it has done all it can

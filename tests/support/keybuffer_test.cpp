@@ -3,16 +3,19 @@
 // the waiting producer operations against a consumer task.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/thread.h"
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "tests/support/param_names.h"
@@ -310,6 +313,53 @@ TEST_F(KeyBufferTest, SingleSlotProducerWaitsForTheConsumerToWait) {
   for (int i = 0; i < 100; ++i) KeyBufferPutKeepingRoom(kb_, 'k');
   KeyBufferWaitIdle(kb_);
   EXPECT_EQ(consumer.Taken(), 100u);
+}
+
+// The CPUs the calling thread may run on.
+cpu_set_t CpusOfThisThread() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  EXPECT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+  return set;
+}
+
+// A producer streaming into a full buffer runs on the consumer's CPU, the
+// keys arriving in order, and gets every CPU it had back when it releases it.
+TEST_F(KeyBufferTest, AStreamingProducerSharesTheConsumersCpuUntilItReleasesIt) {
+  if (platform::UsableCpus() < 2) GTEST_SKIP() << "one CPU: nothing to share";
+  Create(8);
+  constexpr int Keys = 2000;
+  std::atomic<bool> inOrder{true};
+  const uint32_t before = TaskCount();
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        for (int i = 0; i < Keys; ++i) {
+          if (KeyBufferGet(kb_) != static_cast<uint8_t>('a' + i % 26)) inOrder = false;
+        }
+      },
+      NormalUrgency, "consumer"));
+  struct Seen {
+    int cpusWhileStreaming;
+    bool restored;
+  };
+  std::promise<Seen> seen;
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        const cpu_set_t own = CpusOfThisThread();
+        for (int i = 0; i < Keys; ++i) KeyBufferPut(kb_, static_cast<uint8_t>('a' + i % 26));
+        const cpu_set_t streaming = CpusOfThisThread();
+        KeyBufferReleaseCpu(kb_);
+        const cpu_set_t after = CpusOfThisThread();
+        seen.set_value({CPU_COUNT(&streaming), CPU_EQUAL(&own, &after) != 0});
+      },
+      NormalUrgency, "producer"));
+  std::future<Seen> result = seen.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const Seen s = result.get();
+  EXPECT_EQ(s.cpusWhileStreaming, 1);
+  EXPECT_TRUE(s.restored);
+  WaitUntil([&] { return TaskCount() == before; }, "both tasks' end");
+  EXPECT_TRUE(inOrder.load());
 }
 
 }  // namespace
