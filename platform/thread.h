@@ -116,7 +116,9 @@ bool SpinUntil(Ready ready, std::chrono::nanoseconds budget = std::chrono::micro
 // false and the frequent side must make its store and its load sequentially
 // consistent instead (LightFence then only keeps the compiler from moving
 // them). PrepareHeavyFence must run once before either is relied on; it is
-// cheap to call again.
+// cheap to call again. Preparing it costs next to nothing while the process
+// has a single thread and a grace period of the kernel (tens of
+// milliseconds) once it has more, so programs call it first thing in main.
 void PrepareHeavyFence();
 bool HeavyFenceIsSystemWide();
 void HeavyFence();

@@ -27,6 +27,7 @@
 #include "engine/key_codes.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
+#include "platform/thread.h"
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "support/text.h"
@@ -449,4 +450,7 @@ int CheckOutput(int status) {
 }  // namespace
 }  // namespace tabulex
 
-int main(int argc, char** argv) { return tabulex::CheckOutput(tabulex::Main(argc, argv)); }
+int main(int argc, char** argv) {
+  tabulex::platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
+  return tabulex::CheckOutput(tabulex::Main(argc, argv));
+}

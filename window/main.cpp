@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sound.h"
+#include "platform/thread.h"
 #include "window/app.h"
 #include "window/error_box.h"
 
@@ -27,6 +28,7 @@ constexpr int ExitNoWindowSystem = 1;
 
 int main(int argc, char** argv) {
   using namespace tabulex;
+  platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
   std::unique_ptr<platform::SoundDevice> sound = platform::OpenSystemSound();
   windowSystem = platform::OpenQtWindowSystem(argc, argv);
   if (!windowSystem) {
