@@ -3,6 +3,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include "platform/module.h"
+
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -11,6 +13,7 @@
 namespace tabulex::platform {
 namespace {
 
+constexpr const char* AlsaLibrary = "libasound.so.2";
 constexpr const char* DeviceName = "default";
 constexpr unsigned SampleRate = 48000;
 constexpr unsigned DeviceLatencyUs = 250000;        // room for a whole error beep
@@ -37,10 +40,55 @@ std::vector<int16_t> SquareTone(uint32_t hz, uint32_t ms) {
   return samples;
 }
 
+// The ALSA routines the device uses, looked up in the library when the first
+// tone is played: linked at start, the library's loading and relocation would
+// be paid by every start of the program, heard or not.
+struct Alsa {
+  decltype(&snd_lib_error_set_handler) setErrorHandler;
+  decltype(&snd_pcm_open) open;
+  decltype(&snd_pcm_nonblock) nonblock;
+  decltype(&snd_pcm_set_params) setParams;
+  decltype(&snd_pcm_close) close;
+  decltype(&snd_pcm_sw_params_sizeof) swParamsSize;
+  decltype(&snd_pcm_sw_params_current) swParamsCurrent;
+  decltype(&snd_pcm_sw_params_set_start_threshold) setStartThreshold;
+  decltype(&snd_pcm_sw_params) swParams;
+  decltype(&snd_pcm_writei) writei;
+  decltype(&snd_pcm_recover) recover;
+
+  // Null when the library or one of its routines is missing.
+  static std::unique_ptr<Alsa> Load() {
+    auto alsa = std::make_unique<Alsa>();
+    alsa->library = SharedLibrary::Load(AlsaLibrary);
+    if (!alsa->library) return nullptr;
+    const bool found = alsa->Find(alsa->setErrorHandler, "snd_lib_error_set_handler") &&
+                       alsa->Find(alsa->open, "snd_pcm_open") &&
+                       alsa->Find(alsa->nonblock, "snd_pcm_nonblock") &&
+                       alsa->Find(alsa->setParams, "snd_pcm_set_params") &&
+                       alsa->Find(alsa->close, "snd_pcm_close") &&
+                       alsa->Find(alsa->swParamsSize, "snd_pcm_sw_params_sizeof") &&
+                       alsa->Find(alsa->swParamsCurrent, "snd_pcm_sw_params_current") &&
+                       alsa->Find(alsa->setStartThreshold, "snd_pcm_sw_params_set_start_threshold") &&
+                       alsa->Find(alsa->swParams, "snd_pcm_sw_params") &&
+                       alsa->Find(alsa->writei, "snd_pcm_writei") &&
+                       alsa->Find(alsa->recover, "snd_pcm_recover");
+    return found ? std::move(alsa) : nullptr;
+  }
+
+ private:
+  template <typename Routine>
+  bool Find(Routine& routine, const char* name) {
+    routine = reinterpret_cast<Routine>(library->FindRoutine(name));
+    return routine != nullptr;
+  }
+
+  std::unique_ptr<SharedLibrary> library;
+};
+
 class AlsaSound final : public SoundDevice {
  public:
   ~AlsaSound() override {
-    if (pcm_) snd_pcm_close(pcm_);
+    if (pcm_) alsa_->close(pcm_);
   }
 
   void Beep(uint32_t hz, uint32_t ms) override {
@@ -57,16 +105,18 @@ class AlsaSound final : public SoundDevice {
   bool EnsureOpen() {
     if (tried_) return pcm_ != nullptr;
     tried_ = true;
-    snd_lib_error_set_handler(IgnoreAlsaError);
-    if (snd_pcm_open(&pcm_, DeviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    alsa_ = Alsa::Load();
+    if (!alsa_) return false;
+    alsa_->setErrorHandler(IgnoreAlsaError);
+    if (alsa_->open(&pcm_, DeviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
       return false;
     }
-    if (snd_pcm_nonblock(pcm_, 0) < 0 ||
-        snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate,
-                           1, DeviceLatencyUs) < 0 ||
+    if (alsa_->nonblock(pcm_, 0) < 0 ||
+        alsa_->setParams(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
+                         DeviceLatencyUs) < 0 ||
         !StartOnFirstWrite()) {
-      snd_pcm_close(pcm_);
+      alsa_->close(pcm_);
       pcm_ = nullptr;
       return false;
     }
@@ -76,11 +126,10 @@ class AlsaSound final : public SoundDevice {
   // Playback starts as soon as there is a frame, not when the buffer is
   // full: a 2 ms click must be heard at once.
   bool StartOnFirstWrite() {
-    snd_pcm_sw_params_t* sw;
-    snd_pcm_sw_params_alloca(&sw);
-    return snd_pcm_sw_params_current(pcm_, sw) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm_, sw, 1) >= 0 &&
-           snd_pcm_sw_params(pcm_, sw) >= 0;
+    std::vector<unsigned char> storage(alsa_->swParamsSize());
+    auto* sw = reinterpret_cast<snd_pcm_sw_params_t*>(storage.data());
+    return alsa_->swParamsCurrent(pcm_, sw) >= 0 && alsa_->setStartThreshold(pcm_, sw, 1) >= 0 &&
+           alsa_->swParams(pcm_, sw) >= 0;
   }
 
   void Write(const std::vector<int16_t>& samples) {
@@ -88,7 +137,7 @@ class AlsaSound final : public SoundDevice {
     snd_pcm_uframes_t left = samples.size();
     int retries = 3;
     while (left > 0) {
-      const snd_pcm_sframes_t n = snd_pcm_writei(pcm_, next, left);
+      const snd_pcm_sframes_t n = alsa_->writei(pcm_, next, left);
       if (n >= 0) {
         next += n;
         left -= static_cast<snd_pcm_uframes_t>(n);
@@ -96,12 +145,13 @@ class AlsaSound final : public SoundDevice {
       }
       // An underrun between tones is normal; anything that cannot be
       // recovered leaves the tone unplayed.
-      if (--retries < 0 || snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0) return;
+      if (--retries < 0 || alsa_->recover(pcm_, static_cast<int>(n), 1) < 0) return;
     }
   }
 
   std::mutex mutex_;
   bool tried_ = false;
+  std::unique_ptr<Alsa> alsa_;
   snd_pcm_t* pcm_ = nullptr;
 };
 

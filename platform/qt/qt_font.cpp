@@ -55,8 +55,10 @@ bool FamilyInstalled(const QString& family) {
 }
 
 // The families to try for a request, best first: the face itself when it is
-// installed under that name, then the installed families of its kind, then the
-// kind's fontconfig alias, so that something of the right kind always shows.
+// installed under that name, then the first installed family of its kind, then
+// the kind's fontconfig alias, so that something of the right kind always
+// shows. One family of the kind is enough for the calculator's characters, and
+// every family asked about that is not installed costs a substitution pass.
 QStringList FamiliesFor(const FontRequest& request) {
   QStringList families;
   const QString face = QString::fromUtf8(request.face);
@@ -64,7 +66,9 @@ QStringList FamiliesFor(const FontRequest& request) {
   const KindFamilies& kind = FamiliesOf(request.kind);
   for (const char* family : kind.families) {
     const QString name = QString::fromLatin1(family);
-    if (FamilyInstalled(name) && !families.contains(name)) families << name;
+    if (!FamilyInstalled(name)) continue;
+    if (!families.contains(name)) families << name;
+    break;
   }
   families << QString::fromLatin1(kind.alias);
   return families;

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSize>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/qt/icon_pixels.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_menu.h"
@@ -25,14 +28,17 @@ namespace {
 
 using qt::QtDialog;
 
-constexpr int IconSizes[] = {16, 32, 48, 64, 128};
-
-// The window icon from its pictures in the resources, one per size.
+// The window icon from its pictures, one per size, made from pixels in
+// memory: an icon or image given as a file, even as a PNG, makes Qt load
+// every icon engine and image format plugin first, which costs more than the
+// rest of the icon.
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (int size : IconSizes) {
-    const QString file = QStringLiteral(":/tabulex/tabulex-%1.png").arg(size);
-    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  for (const qt::IconPicture& picture : qt::ApplicationIconPictures()) {
+    const QImage image(reinterpret_cast<const uchar*>(picture.pixels), picture.size, picture.size,
+                       picture.size * static_cast<qsizetype>(sizeof(uint32_t)),
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
 }
