@@ -21,14 +21,22 @@ void PaneTexts::SetLineValue(int line, std::string_view text) {
 }
 
 void PaneTexts::FlushPending() {
-  while (pending_ != 0) {
-    const int field = std::countr_zero(pending_);
-    pending_ &= pending_ - 1;
-    Field& f = fields_[field];
-    if (f.shownKnown && f.shown == f.next) continue;
-    f.shown = f.next;
-    f.shownKnown = true;
-    Send(field, f.next.View());
+  auto sendChanged = [this] {
+    while (pending_ != 0) {
+      const int field = std::countr_zero(pending_);
+      pending_ &= pending_ - 1;
+      Field& f = fields_[field];
+      if (f.shownKnown && f.shown == f.next) continue;
+      f.shown = f.next;
+      f.shownKnown = true;
+      Send(field, f.next.View());
+    }
+  };
+  // Several texts reach the window in one hand-over.
+  if (std::has_single_bit(pending_)) {
+    sendChanged();
+  } else {
+    display_.Together(sendChanged);
   }
 }
 

@@ -83,6 +83,11 @@ void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
   windowSystem_.RunOnWindowThread([control, text] { control->SetText(text); });
 }
 
+// On the window thread the texts' own hand-overs are direct calls.
+void PaneDisplay::ShowTogether(void (*showTexts)(void*), void* context) {
+  windowSystem_.RunOnWindowThread([showTexts, context] { showTexts(context); });
+}
+
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than
 // written into a neighbouring pane.
 void PaneDisplay::ShowLineValue(int line, std::string_view text) {
