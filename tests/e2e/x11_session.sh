@@ -147,15 +147,36 @@ poll() {
   done
 }
 
+# xvfb_settled FILE PID: the server has announced its display in FILE, or
+# it has ended (its number was taken).
+xvfb_settled() { grep -q '^[0-9][0-9]*$' "$1" || ! kill -0 "$2" 2>/dev/null; }
+
+# Starts Xvfb on a display number of its own, drawn from a wide range. A
+# server that picks the lowest free number can get one that another test's
+# server is giving up at that moment; a client that connects then reaches
+# the ending server and fails.
+e2e_xvfb() {
+  local display_file=$E2E_ROOT/display attempt number pid
+  for attempt in 1 2 3 4 5 6 7 8; do
+    number=$((1000 + SRANDOM % 50000))  # SRANDOM: whatever a test seeds RANDOM with
+    : >"$display_file"
+    Xvfb ":$number" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+      >"$E2E_LOG/xvfb" 2>&1 &
+    pid=$!
+    poll "$SECONDS_TO_WAIT" xvfb_settled "$display_file" "$pid" || break
+    if grep -q '^[0-9][0-9]*$' "$display_file"; then
+      started "$pid"
+      export DISPLAY=:$number
+      return 0
+    fi
+    wait "$pid" 2>/dev/null || true
+  done
+  kill "$pid" 2>/dev/null || true
+  fail "Xvfb did not start"
+}
+
 e2e_desktop() {
-  local display_file=$E2E_ROOT/display
-  : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
-    >"$E2E_LOG/xvfb" 2>&1 &
-  started $!
-  poll "$SECONDS_TO_WAIT" grep -q '^[0-9][0-9]*$' "$display_file" || fail "Xvfb did not start"
-  DISPLAY=:$(cat "$display_file")
-  export DISPLAY
+  e2e_xvfb
 
   openbox --sm-disable >"$E2E_LOG/openbox" 2>&1 &
   started $!
