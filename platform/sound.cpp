@@ -55,35 +55,40 @@ struct Alsa {
   decltype(&snd_pcm_sw_params) swParams;
   decltype(&snd_pcm_writei) writei;
   decltype(&snd_pcm_recover) recover;
-
-  // Null when the library or one of its routines is missing.
-  static std::unique_ptr<Alsa> Load() {
-    auto alsa = std::make_unique<Alsa>();
-    alsa->library = SharedLibrary::Load(AlsaLibrary);
-    if (!alsa->library) return nullptr;
-    const bool found = alsa->Find(alsa->setErrorHandler, "snd_lib_error_set_handler") &&
-                       alsa->Find(alsa->open, "snd_pcm_open") &&
-                       alsa->Find(alsa->nonblock, "snd_pcm_nonblock") &&
-                       alsa->Find(alsa->setParams, "snd_pcm_set_params") &&
-                       alsa->Find(alsa->close, "snd_pcm_close") &&
-                       alsa->Find(alsa->swParamsSize, "snd_pcm_sw_params_sizeof") &&
-                       alsa->Find(alsa->swParamsCurrent, "snd_pcm_sw_params_current") &&
-                       alsa->Find(alsa->setStartThreshold, "snd_pcm_sw_params_set_start_threshold") &&
-                       alsa->Find(alsa->swParams, "snd_pcm_sw_params") &&
-                       alsa->Find(alsa->writei, "snd_pcm_writei") &&
-                       alsa->Find(alsa->recover, "snd_pcm_recover");
-    return found ? std::move(alsa) : nullptr;
-  }
-
- private:
-  template <typename Routine>
-  bool Find(Routine& routine, const char* name) {
-    routine = reinterpret_cast<Routine>(library->FindRoutine(name));
-    return routine != nullptr;
-  }
-
-  std::unique_ptr<SharedLibrary> library;
+  std::unique_ptr<SharedLibrary> library;  // where they are; kept loaded
 };
+
+template <typename Routine>
+bool Find(const SharedLibrary& library, Routine& routine, const char* name) {
+  routine = reinterpret_cast<Routine>(library.FindRoutine(name));
+  return routine != nullptr;
+}
+
+// The routines, loaded once for the process; null when the library or one of
+// its routines is missing. The library stays loaded: ALSA keeps its parsed
+// configuration in globals of its own for as long as the process runs.
+const Alsa* LoadedAlsa() {
+  static const Alsa* const loaded = []() -> const Alsa* {
+    std::unique_ptr<SharedLibrary> library = SharedLibrary::Load(AlsaLibrary);
+    if (!library) return nullptr;
+    auto a = std::make_unique<Alsa>();
+    const bool found = Find(*library, a->setErrorHandler, "snd_lib_error_set_handler") &&
+                       Find(*library, a->open, "snd_pcm_open") &&
+                       Find(*library, a->nonblock, "snd_pcm_nonblock") &&
+                       Find(*library, a->setParams, "snd_pcm_set_params") &&
+                       Find(*library, a->close, "snd_pcm_close") &&
+                       Find(*library, a->swParamsSize, "snd_pcm_sw_params_sizeof") &&
+                       Find(*library, a->swParamsCurrent, "snd_pcm_sw_params_current") &&
+                       Find(*library, a->setStartThreshold, "snd_pcm_sw_params_set_start_threshold") &&
+                       Find(*library, a->swParams, "snd_pcm_sw_params") &&
+                       Find(*library, a->writei, "snd_pcm_writei") &&
+                       Find(*library, a->recover, "snd_pcm_recover");
+    if (!found) return nullptr;
+    a->library = std::move(library);
+    return a.release();  // never unloaded, see above
+  }();
+  return loaded;
+}
 
 class AlsaSound final : public SoundDevice {
  public:
@@ -105,8 +110,8 @@ class AlsaSound final : public SoundDevice {
   bool EnsureOpen() {
     if (tried_) return pcm_ != nullptr;
     tried_ = true;
-    alsa_ = Alsa::Load();
-    if (!alsa_) return false;
+    alsa_ = LoadedAlsa();
+    if (alsa_ == nullptr) return false;
     alsa_->setErrorHandler(IgnoreAlsaError);
     if (alsa_->open(&pcm_, DeviceName, SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
       pcm_ = nullptr;
@@ -151,7 +156,7 @@ class AlsaSound final : public SoundDevice {
 
   std::mutex mutex_;
   bool tried_ = false;
-  std::unique_ptr<Alsa> alsa_;
+  const Alsa* alsa_ = nullptr;
   snd_pcm_t* pcm_ = nullptr;
 };
 
