@@ -175,12 +175,34 @@ e2e_xvfb() {
   fail "Xvfb did not start"
 }
 
+# openbox_settled PID: the window manager answers, or it has ended.
+openbox_settled() { wmctrl -m >/dev/null 2>&1 || ! kill -0 "$1" 2>/dev/null; }
+
+# Starts openbox on the display; one that ends at once, not having opened the
+# display (seen a few times in a hundred when several tests start their
+# servers together on a busy machine), is started again.
+e2e_openbox() {
+  local attempt pid
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$E2E_LOG/openbox" 2>&1 &
+    pid=$!
+    if ! poll "$SECONDS_TO_WAIT" openbox_settled "$pid"; then
+      kill "$pid" 2>/dev/null || true  # running, but never answering
+      break
+    fi
+    if wmctrl -m >/dev/null 2>&1; then
+      started "$pid"
+      return 0
+    fi
+    wait "$pid" 2>/dev/null || true
+    sleep 0.2
+  done
+  fail "openbox did not start"
+}
+
 e2e_desktop() {
   e2e_xvfb
-
-  openbox --sm-disable >"$E2E_LOG/openbox" 2>&1 &
-  started $!
-  poll "$SECONDS_TO_WAIT" wmctrl -m >/dev/null 2>&1 || fail "openbox did not start"
+  e2e_openbox
 
   local bus
   bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) ||
