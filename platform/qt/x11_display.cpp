@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/x11_display.h"
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace tabulex::platform::qt {
 
+// Through xcb, as Qt's X11 plugin connects: a connection and the server's
+// answer to it, without the extension queries that opening an Xlib display
+// adds.
 bool CanOpenX11Display(const char* name) {
-  Display* display = XOpenDisplay(name);
-  if (display == nullptr) return false;
-  XCloseDisplay(display);
-  return true;
+  xcb_connection_t* connection = xcb_connect(name, nullptr);
+  const bool answered = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);  // also for a connection that failed
+  return answered;
 }
 
 }  // namespace tabulex::platform::qt
