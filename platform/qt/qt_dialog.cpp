@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/qt/qt_accessible.h"
+#include "platform/qt/x11_display.h"
 #include "platform/qt/qt_font.h"
 
 namespace tabulex::platform::qt {
@@ -463,6 +464,11 @@ void QtDialog::Show() {
   window_->show();
   window_->activateWindow();
   window_->setFocus(Qt::ActiveWindowFocusReason);
+  // The request to map the window goes to the X server now, not when the
+  // event loop next waits: the server and the window manager map it while
+  // this thread goes on with the engine's first texts.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    FlushX11Connection(x11->connection());
 }
 
 void QtDialog::ShowFont(const QFont& font) { window_->setFont(font); }

@@ -15,4 +15,8 @@ bool CanOpenX11Display(const char* name) {
   return answered;
 }
 
+void FlushX11Connection(void* connection) {
+  xcb_flush(static_cast<xcb_connection_t*>(connection));
+}
+
 }  // namespace tabulex::platform::qt

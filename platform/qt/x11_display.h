@@ -10,4 +10,7 @@ namespace tabulex::platform::qt {
 // the connection is closed again at once.
 bool CanOpenX11Display(const char* name);
 
+// Sends what an xcb connection (an xcb_connection_t) has queued to the server.
+void FlushX11Connection(void* connection);
+
 }  // namespace tabulex::platform::qt
