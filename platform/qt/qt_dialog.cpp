@@ -467,8 +467,9 @@ void QtDialog::Show() {
   // The request to map the window goes to the X server now, not when the
   // event loop next waits: the server and the window manager map it while
   // this thread goes on with the engine's first texts.
-  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-    FlushX11Connection(x11->connection());
+  // (The offscreen platform answers as X11 too, without a connection.)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && x11->connection() != nullptr) FlushX11Connection(x11->connection());
 }
 
 void QtDialog::ShowFont(const QFont& font) { window_->setFont(font); }
