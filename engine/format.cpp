@@ -36,10 +36,17 @@ struct Buffer {
 bool WriteCardinal(uint32_t n, uint32_t base, Buffer out, size_t& p) {
   char digits[32];
   size_t count = 0;
-  do {
-    digits[count++] = DigitChar(n % base);
-    n /= base;
-  } while (n != 0);
+  if (base == 10) {  // the usual base, divided by a constant: no division instruction
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n != 0);
+  } else {
+    do {
+      digits[count++] = DigitChar(n % base);
+      n /= base;
+    } while (n != 0);
+  }
   while (count > 0) {
     if (p >= out.capacity) return false;
     out.text[p++] = digits[--count];
@@ -91,8 +98,15 @@ bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
   if (!WriteCardinal(whole, base, out, p)) return false;
   if (p > last + 1) return false;  // the integer digits ran past the field
   if (p > last) return true;       // the field is full, no room for a point
-  text[p++] = '.';
   double f = x - whole;
+  if (f == 0) {
+    // A whole number shows no point: its digits (and a sign before them)
+    // move to the end of the field, as the fraction's zeros and the point
+    // would have been cut off below.
+    InsertBlanks(text, 0, last, last + 1 - p);
+    return true;
+  }
+  text[p++] = '.';
   while (p <= last) {
     if (f == 0) {  // the places left are all 0
       std::memset(text + p, '0', last + 1 - p);
