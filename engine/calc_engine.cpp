@@ -35,7 +35,7 @@ constexpr std::array<BaseStep, 4> BaseCycle{{
 constexpr uint32_t DefaultBase = 10;
 constexpr uint32_t LowestBase = 2;
 constexpr uint32_t HighestBase = 16;
-constexpr uint32_t PaneUpdateKeys = 64;  // a key buffer's worth
+constexpr uint32_t PaneUpdateKeys = KeyBufferChars;  // a key buffer's worth
 
 // --- settings file layout -------------------------------------------------
 constexpr std::string_view OptionsApp = "Options";

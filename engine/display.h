@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/window_work.h"
+
 namespace tabulex {
 
 class Display {
@@ -26,17 +28,11 @@ class Display {
   virtual void ShowAngle(bool degrees) = 0;
   virtual void LayoutPanes() = 0;
 
-  // Carries out a run of the calls above, made by showTexts(context), as one
-  // update: a window that does its work on a thread of its own takes them
-  // there in one hand-over instead of one each. By default the calls are
-  // made as they come.
-  virtual void ShowTogether(void (*showTexts)(void*), void* context) { showTexts(context); }
-
-  // ShowTogether for a callable.
-  template <typename ShowTexts>
-  void Together(ShowTexts& showTexts) {
-    ShowTogether([](void* f) { (*static_cast<ShowTexts*>(f))(); }, &showTexts);
-  }
+  // Carries out a run of the calls above, made by showTexts, as one update:
+  // a window that does its work on a thread of its own takes them there in
+  // one hand-over instead of one each. By default the calls are made as they
+  // come.
+  virtual void ShowTogether(platform::WindowWork showTexts) { showTexts(); }
 };
 
 }  // namespace tabulex

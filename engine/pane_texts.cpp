@@ -36,7 +36,7 @@ void PaneTexts::FlushPending() {
   if (std::has_single_bit(pending_)) {
     sendChanged();
   } else {
-    display_.Together(sendChanged);
+    display_.ShowTogether(sendChanged);
   }
 }
 

@@ -3,12 +3,12 @@
 
 #include <alsa/asoundlib.h>
 
-#include "platform/module.h"
-
 #include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/module.h"
 
 namespace tabulex::platform {
 namespace {

@@ -28,6 +28,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/window_work.h"
+
 namespace tabulex::platform {
 
 using ControlId = uint32_t;
@@ -225,24 +227,6 @@ class PopupMenu : public virtual Presentable {
 enum class MessageBoxKind : uint8_t {
   Plain,  // an OK button, no icon
   Error,  // an OK button and the error icon
-};
-
-// Work handed to the window thread while its caller waits: a reference to
-// something callable that lives as long as the call (a lambda written in
-// the call's arguments does). It owns nothing and allocates nothing, since
-// display updates pass through it several times a key.
-class WindowWork {
- public:
-  template <typename F>
-  requires(!std::is_same_v<std::decay_t<F>, WindowWork> && std::is_invocable_v<F&>)
-      WindowWork(F&& f)  // NOLINT(google-explicit-constructor): a lambda converts
-      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call_([](void* object) { (*static_cast<std::remove_reference_t<F>*>(object))(); }) {}
-  void operator()() const { call_(object_); }
-
- private:
-  void* object_;
-  void (*call_)(void*);
 };
 
 class WindowSystem {

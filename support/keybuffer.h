@@ -33,9 +33,8 @@
 // while it streams (it follows the consumer should that move). The buffer
 // holds less work than a wakeup across CPUs takes, so the two sides never
 // gain from working at once: on one CPU each runs while the other waits,
-// neither spins, and a wakeup is a switch on the same CPU. While the two share
-// a CPU neither side spins for the other. KeyBufferReleaseCpu gives the
-// producer back every CPU it had.
+// neither spins for the other, and a wakeup is a switch on the same CPU.
+// KeyBufferReleaseCpu gives the producer back every CPU it had.
 
 #include <cstdint>
 

@@ -84,8 +84,8 @@ void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
 }
 
 // On the window thread the texts' own hand-overs are direct calls.
-void PaneDisplay::ShowTogether(void (*showTexts)(void*), void* context) {
-  windowSystem_.RunOnWindowThread([showTexts, context] { showTexts(context); });
+void PaneDisplay::ShowTogether(platform::WindowWork showTexts) {
+  windowSystem_.RunOnWindowThread(showTexts);
 }
 
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than

@@ -109,7 +109,7 @@ class PaneDisplay final : public Display {
   // Places all 22 controls and sizes the dialog to fit, from the fonts the
   // controls carry. Called by CalcTask and by the window itself.
   void LayoutPanes() override;
-  void ShowTogether(void (*showTexts)(void*), void* context) override;
+  void ShowTogether(platform::WindowWork showTexts) override;
 
   bool WideValues() const { return wideValues_.load(); }
   const PaneControls& Controls() const { return panes_; }
