@@ -188,7 +188,7 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
   for (Semaphore& q : silent) CreateSemaphore(q, 0);
   std::atomic<uint32_t> taken{0}, timeOuts{0}, spurious{0};
   std::atomic<int> signallersLeft{Signallers}, timedWaitersLeft{TimedWaiters};
-  std::atomic<bool> stop{false}, unlimitedInWait{false};
+  std::atomic<bool> stop{false}, unlimitedLeft{false};
 
   for (int w = 0; w < TimedWaiters; ++w) {
     ASSERT_TRUE(CreateTask(
@@ -213,11 +213,10 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
   ASSERT_TRUE(CreateTask(
       [&] {
         while (!stop.load()) {
-          unlimitedInWait = true;
           Wait(s);
-          unlimitedInWait = false;
           ++taken;
         }
+        unlimitedLeft = true;
       },
       NormalUrgency, "waiter"));
   for (int g = 0; g < Signallers; ++g) {
@@ -244,13 +243,14 @@ TEST_F(SyncStressTest, SignalsRacingTimeOutsAreNeitherLostNorSpurious) {
   EXPECT_EQ(taken.load(), Total);
   EXPECT_EQ(spurious.load(), 0u);
   EXPECT_GT(timeOuts.load(), 0u);
-  // Now the only waiter left is the one without a limit, if it still waits:
-  // then it must be queued, count -1, and one more Signal releases it.
-  if (unlimitedInWait.load()) {
-    EXPECT_TRUE(Eventually([&] { return SemaphoreCount(s) == -1; }, std::chrono::seconds(5)))
-        << "a waiter is queued behind a count of " << SemaphoreCount(s);
-    Signal(s);
-  }
+  // Now the only waiter left is the one without a limit. It has seen the stop
+  // and left, or it waits (or is about to, having looked at stop just before
+  // it was set): then it must be queued, count -1, and one more Signal
+  // releases it.
+  EXPECT_TRUE(Eventually([&] { return unlimitedLeft.load() || SemaphoreCount(s) == -1; },
+                         std::chrono::seconds(5)))
+      << "a waiter is queued behind a count of " << SemaphoreCount(s);
+  if (!unlimitedLeft.load()) Signal(s);
   WaitForTheTasks();
   EXPECT_EQ(SemaphoreCount(s), 0);
   DestroySemaphore(s);
