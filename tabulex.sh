@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake ninja-build pkg-config
           libgtest-dev libgmock-dev libasound2-dev bc
           # the window: Qt 6 Widgets on X11, SVG icons for the desktop, a font
-          qt6-base-dev qt6-qpa-plugins libqt6svg6 libx11-dev fonts-dejavu-core
+          qt6-base-dev qt6-qpa-plugins libqt6svg6 libx11-dev libxcb1-dev fonts-dejavu-core
           # the end-to-end tests: an X server and window manager of their own,
           # real key events, the accessibility bus, the desktop file's check
           xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip

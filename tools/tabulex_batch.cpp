@@ -31,6 +31,7 @@
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "support/text.h"
+#include "tools/standard_output.h"
 #include "window/panes.h"
 #include "window/resources/main_dialog.h"
 
@@ -437,20 +438,11 @@ int Main(int argc, char** argv) {
   return ExitOk;
 }
 
-// Everything printed must have reached standard output; an error there (a
-// full disk, a closed pipe) fails the run.
-int CheckOutput(int status) {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-  const int reason = errno;
-  std::fprintf(stderr, "tabulex-batch: cannot write the standard output: %s\n",
-               std::strerror(reason != 0 ? reason : EIO));
-  return ExitBadInput;
-}
-
 }  // namespace
 }  // namespace tabulex
 
 int main(int argc, char** argv) {
   tabulex::platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
-  return tabulex::CheckOutput(tabulex::Main(argc, argv));
+  return tabulex::tools::FinishStandardOutput("tabulex-batch", tabulex::Main(argc, argv),
+                                              tabulex::ExitBadInput);
 }

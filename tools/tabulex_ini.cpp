@@ -24,6 +24,7 @@
 #include "settings/textini.h"
 #include "settings/textini_lines.h"
 #include "support/text.h"
+#include "tools/standard_output.h"
 
 namespace {
 
@@ -92,7 +93,6 @@ void AppendHex(std::string& out, std::string_view bytes) {
     out += DigitChar(byte & 0xF);
   }
 }
-
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "tabulex-ini: %s\n%s", message.c_str(), Usage);
@@ -265,16 +265,8 @@ int Main(int argc, char** argv) {
   return status;
 }
 
-// Everything printed must have reached standard output; an error there (a
-// full disk, a closed pipe) is a failure of the run.
-int CheckOutput(int status) {
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
-  const int reason = errno;
-  std::fprintf(stderr, "tabulex-ini: cannot write the standard output: %s\n",
-               std::strerror(reason != 0 ? reason : EIO));
-  return ExitFailure;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return CheckOutput(Main(argc, argv)); }
+int main(int argc, char** argv) {
+  return tabulex::tools::FinishStandardOutput("tabulex-ini", Main(argc, argv), ExitFailure);
+}

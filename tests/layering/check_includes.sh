@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The layers: no Qt header outside platform/qt, and no X11 or ALSA header
+# The layers: no Qt header outside platform/qt, and no X11, xcb or ALSA header
 # outside platform/. Two programs of their own are Qt programs too: the
 # palette to drag fonts and colours from (tools/tabulex_palette.cpp) and the
 # end-to-end tests' drag source (tests/e2e/drag_source.cpp). Prints each
@@ -23,8 +23,8 @@ if [ -n "$qt" ]; then
   echo "Qt headers outside platform/qt:"; echo "$qt"; status=1
 fi
 native=$(sources | grep -v '^platform/' | grep -v '^bench/startup/' |
-         xargs grep -n -E '^\s*#\s*include\s*<(X11/|alsa/)' 2>/dev/null || true)
+         xargs grep -n -E '^\s*#\s*include\s*<(X11/|xcb/|alsa/)' 2>/dev/null || true)
 if [ -n "$native" ]; then
-  echo "X11 or ALSA headers outside platform/:"; echo "$native"; status=1
+  echo "X11, xcb or ALSA headers outside platform/:"; echo "$native"; status=1
 fi
 exit $status
