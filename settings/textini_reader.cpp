@@ -272,4 +272,13 @@ TextIniModel ReadTextIniBytes(std::string_view bytes) {
   return model;
 }
 
+TextIniError ReadTextIniFile(FileHandle handle, TextIniModel& model) {
+  IniLineReader lines(RawLinesOfFile(handle));
+  const bool whole = ReadTextIni(lines, model);
+  if (const int readError = HandleError(handle); readError != 0)
+    return {TextIniFault::CannotRead, readError};
+  if (!whole) return {TextIniFault::TooLarge, 0};
+  return {};
+}
+
 }  // namespace tabulex

@@ -35,8 +35,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "settings/textini_error.h"
 #include "settings/textini_lines.h"
 #include "settings/textini_model.h"
+#include "support/fileops.h"
 
 namespace tabulex {
 
@@ -50,6 +52,11 @@ constexpr uint64_t EntryOverhead = 128;  // about what the model's maps hold per
 // False when the contents would need more than limit bytes: the reading
 // stopped there, and model holds only a part.
 bool ReadTextIni(IniLineReader& lines, TextIniModel& model, uint64_t limit = MaxTextIniContents);
+
+// Reads the whole file of handle, from where the handle stands, into model:
+// no fault, CannotRead with the system's reason, or TooLarge when its
+// contents pass the limit.
+TextIniError ReadTextIniFile(FileHandle handle, TextIniModel& model);
 
 // Reads a whole file's bytes.
 TextIniModel ReadTextIniBytes(std::string_view bytes);

@@ -89,16 +89,6 @@ FileHandle OpenForReadingAndWriting(std::string_view fileName, int& readOnlyReas
   return reading;
 }
 
-// Reads the whole file of handle into model; the reason when that fails.
-TextIniError ReadWholeFile(FileHandle handle, TextIniModel& model) {
-  IniLineReader lines(RawLinesOfFile(handle));
-  const bool whole = ReadTextIni(lines, model);
-  if (const int readError = HandleError(handle); readError != 0)
-    return {TextIniFault::CannotRead, readError};
-  if (!whole) return {TextIniFault::TooLarge, 0};
-  return {};
-}
-
 }  // namespace
 
 TextIniStore::TextIniStore() { CreateLock(registryLock_); }
@@ -169,7 +159,7 @@ TextIniFile* TextIniStore::Open(std::string_view fileName, TextIniError* error) 
   newest_ = file;
   Lock(file->lock);
   Unlock(registryLock_);
-  file->readError = ReadWholeFile(handle, file->model);
+  file->readError = ReadTextIniFile(handle, file->model);
   if (file->readError.fault == TextIniFault::None) {
     Unlock(file->lock);
     return file;

@@ -142,16 +142,6 @@ Placed PlaceNewVersion(const std::string& target, const TextIniModel& model,
   return Placed::Failed;
 }
 
-// Reads the file as it is now (from the start of handle) into model.
-bool ReadCurrentVersion(FileHandle handle, TextIniModel& model, TextIniError& error) {
-  IniLineReader lines(RawLinesOfFile(handle));
-  const bool whole = ReadTextIni(lines, model);
-  if (const int readError = HandleError(handle); readError != 0)
-    return Fail(error, TextIniFault::CannotRead, readError);
-  if (!whole) return Fail(error, TextIniFault::TooLarge, 0);
-  return true;
-}
-
 // This process's changes, applied to what another process wrote.
 void ApplyOwnChanges(const TextIniModel& own, const WriteBackBasis& basis, TextIniModel& model) {
   if (basis.removedAll) model.Apps().clear();
@@ -269,9 +259,13 @@ bool TextIniWriteBack(std::string_view fileName, TextIniModel& model, const Writ
                : basis.readVersion != nullptr;
     TextIniModel merged;
     if (changed) {
-      if (exists && !ReadCurrentVersion(locked, merged, error)) {
-        CloseFile(locked);
-        return false;
+      if (exists) {
+        // The file as it is now, from the start of the handle just opened.
+        error = ReadTextIniFile(locked, merged);
+        if (error.fault != TextIniFault::None) {
+          CloseFile(locked);
+          return false;
+        }
       }
       ApplyOwnChanges(model, basis, merged);
     }
