@@ -111,8 +111,6 @@ void TextIniRemoveApplication(TextIniFile* file, std::string_view app) noexcept;
 // Removes every application: the file is written back empty, unless other
 // writes follow (always a change).
 void TextIniRemoveAll(TextIniFile* file) noexcept;
-// A copy of the whole model, for tools that show a file.
-TextIniModel TextIniCopyModel(TextIniFile* file) noexcept;
 // Calls visit for every application in order, with the file's lock held: a
 // tool walks the model where it is instead of copying it first, so a large
 // file is never held twice. visit must not call back into the store.

@@ -315,12 +315,6 @@ void TextIniRemoveAll(TextIniFile* file) noexcept {
   file->modified = true;
 }
 
-TextIniModel TextIniCopyModel(TextIniFile* file) noexcept {
-  if (file == nullptr) return {};
-  LockGuard guard(file->lock);
-  return file->model;
-}
-
 void TextIniVisitApps(
     TextIniFile* file,
     const std::function<void(const std::string& app, const TextIniApp& entry)>& visit) noexcept {

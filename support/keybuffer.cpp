@@ -380,6 +380,8 @@ struct KeyBufferRecord {
 void KeyBufferCreate(KeyBuffer& kb, uint32_t size) {
   if (size < 1 || size > 65536) FatalError("Key buffer size out of range");
   platform::PrepareHeavyFence();
+  // The CPUs are counted now, before either side may have moved onto one.
+  (void)platform::UsableCpus();
   kb = new KeyBufferRecord(size);
 }
 

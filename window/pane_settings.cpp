@@ -31,9 +31,8 @@ void QueryColour(IniHandle ini, std::string_view app, std::string_view key, Colo
 }
 
 void WriteColour(IniHandle ini, std::string_view app, std::string_view key, Colour colour) {
-  const uint8_t bytes[ColourBytes] = {
-      static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-      static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 24)};
+  uint8_t bytes[ColourBytes];
+  EncodeLittleEndian(colour, bytes, ColourBytes);
   IniWriteData(ini, app, key, bytes, ColourBytes);
 }
 

@@ -59,13 +59,7 @@ HeadlessControl::HeadlessControl(ControlsLock& dialogMutex, const HeadlessPresen
 
 void HeadlessControl::SetText(std::string_view text) {
   std::lock_guard lock(mutex_);
-  // The engine rewrites many lines unchanged; a text of the same length is
-  // copied over in place.
-  if (text.size() == text_.size()) {
-    std::copy(text.begin(), text.end(), text_.begin());
-  } else {
-    text_.assign(text);
-  }
+  text_.assign(text);  // in place while it fits: no allocation per update
 }
 
 std::string HeadlessControl::Text() const {
