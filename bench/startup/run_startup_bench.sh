@@ -8,7 +8,7 @@
 #   BUILD_DIR  a build with the targets tabulex, floor_dialog and map_watch
 #              (default: build beside this repository's sources)
 #   -n ROUNDS  measured rounds per CPU setting (default 15); a round is one
-#              start of the calculator, then one of the floor
+#              start of the calculator and one of the floor, taking turns at going first
 #   -w WARMUP  rounds run first and not counted (default 1), so that the
 #              first measured start does not pay for a cold page cache alone
 #   -c CPUSETS the CPU settings to run, space-separated: "all" for no
@@ -165,10 +165,19 @@ run_setting() {
   online=$(taskset -cp $$ | sed 's/.*: //')
   echo "== CPUs: $cpus (this script may use $online) on $display — $rounds rounds after $warmup warm-up =="
   for ((r = 1 - warmup; r <= rounds; r++)); do
-    measure "$cpus" calculator Tabulex "$calc_exe"
-    calc=$result
-    measure "$cpus" floor Floor "$floor_exe"
-    floor=$result
+    # The two take turns at going first, so that neither always finds the
+    # caches as the other left them.
+    if ((r % 2 == 0)); then
+      measure "$cpus" calculator Tabulex "$calc_exe"
+      calc=$result
+      measure "$cpus" floor Floor "$floor_exe"
+      floor=$result
+    else
+      measure "$cpus" floor Floor "$floor_exe"
+      floor=$result
+      measure "$cpus" calculator Tabulex "$calc_exe"
+      calc=$result
+    fi
     for line in "$calc" "$floor"; do
       status=$(field "$line" status)
       [ "$status" = 0 ] || echo "  note: a start ended with status $status ($(field "$line" end)): $line" >&2
