@@ -33,7 +33,7 @@
 #include <cstring>
 
 #include "platform/qt/font_text.h"
-#include "platform/qt/x11_display.h"
+#include "platform/qt/qt_window_system.h"
 
 namespace {
 
@@ -225,17 +225,6 @@ class PaletteWindow final : public QWidget {
   }
 };
 
-// The X11 platform unless told otherwise, as the calculator has it, so that
-// drags go between two X11 windows; false when there is no X server to show
-// the window on (Qt's X11 platform would abort).
-bool DisplayReachable() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
-  qputenv("QT_QPA_PLATFORM", "xcb");
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0' &&
-         tabulex::platform::qt::CanOpenX11Display(display);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,7 +236,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tabulex-palette: unknown argument '%s'\n\n%s", argv[i], Usage);
     return 2;
   }
-  if (!DisplayReachable()) {
+  // The X11 platform unless told otherwise, as the calculator has it, so
+  // that drags go between two X11 windows.
+  if (!tabulex::platform::PrepareQtPlatform(argc, argv)) {
     std::fputs("tabulex-palette: no X display to open (DISPLAY)\n", stderr);
     return 1;
   }

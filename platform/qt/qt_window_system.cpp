@@ -184,14 +184,18 @@ bool PlatformReachable(const std::string& platforms, int argc, char** argv) {
 
 }  // namespace
 
-std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv) {
-  if (QCoreApplication::instance() != nullptr) return nullptr;
+bool PrepareQtPlatform(int argc, char** argv) {
   std::string platform = RequestedPlatform(argc, argv);
   if (platform.empty()) {
     platform = "xcb";
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
-  if (!PlatformReachable(platform, argc, argv)) return nullptr;
+  return PlatformReachable(platform, argc, argv);
+}
+
+std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr) return nullptr;
+  if (!PrepareQtPlatform(argc, argv)) return nullptr;
   // The X11 window class's instance name; with the class "Tabulex" it matches
   // the desktop file whatever the executable is called.
   if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "tabulex");

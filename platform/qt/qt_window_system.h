@@ -17,4 +17,9 @@ namespace tabulex::platform {
 // platform is used (through XWayland under a Wayland desktop).
 std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv);
 
+// For another Qt program of the project, before it makes its application
+// object: chooses the platform as OpenQtWindowSystem does and tells whether Qt
+// can start on it without aborting.
+bool PrepareQtPlatform(int argc, char** argv);
+
 }  // namespace tabulex::platform

@@ -43,4 +43,14 @@ without_display() {
 
 without_display unset
 without_display no-server DISPLAY="$(free_display)"
+
+# The palette says so and ends with status 1, also when the X11 platform is
+# asked for by name (Qt's X11 plugin would abort).
+for platform in "" xcb; do
+  status=0
+  message=$(cd "$E2E_ROOT" && env -u DISPLAY QT_QPA_PLATFORM="$platform" timeout 20 "$TABULEX_PALETTE" 2>&1) ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "palette (QT_QPA_PLATFORM='$platform'): status $status, expected 1: $message"
+  [[ "$message" == *"no X display"* ]] || fail "palette (QT_QPA_PLATFORM='$platform') said: $message"
+done
 echo "no display: passed"
