@@ -57,12 +57,7 @@ class ToolTest : public ::testing::Test {
             ReadBytesOf(dir / "err")};
   }
 
-  size_t FileCount() const {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.Path()))
-      ++count;
-    return count;
-  }
+  size_t FileCount() const { return testkit::FilesIn(data).size(); }
 
   TempDir dir;   // output captures
   TempDir data;  // the files the tool works on

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,10 +100,8 @@ TEST_P(ProcessesTest, EveryChangeOfEveryProcessReachesTheFile) {
     const TextIniKey* last = onDisk.FindKey(AppOf(process), "Last");
     EXPECT_EQ(last ? last->value : "<missing>", ValueOf(process, rounds - 1));
   }
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    files.push_back(entry.path().filename().string());
-  EXPECT_EQ(files, std::vector<std::string>{"Tabulex.TNI"}) << "no temporary file is left";
+  EXPECT_EQ(testkit::FilesIn(dir), std::set<std::string>{"Tabulex.TNI"})
+      << "no temporary file is left";
 }
 
 INSTANTIATE_TEST_SUITE_P(TextIniStore, ProcessesTest,

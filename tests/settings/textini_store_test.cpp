@@ -21,6 +21,7 @@ namespace tabulex {
 namespace {
 
 using testkit::FileCall;
+using testkit::FilesIn;
 using testkit::FileFault;
 using testkit::InjectedFault;
 using testkit::ReadBytesOf;
@@ -31,14 +32,6 @@ const char* const ExampleText =
     "[Font]\r\n   MainFrame='8.Helv'\r\n[/Font]\r\n[Options]\r\n   Base=10\r\n   [Recent]\r\n"
     "      alpha\r\n      beta\r\n   [/Recent]\r\n   Title='Hello world'0\r\n[/Options]\r\n"
     "[WindowPos]\r\n   MainFrame=(X) 78 00 00 00 50 00 00 00\r\n[/WindowPos]\r\n";
-
-std::set<std::string> FilesIn(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 class TextIniStoreTest : public ::testing::Test {
  protected:

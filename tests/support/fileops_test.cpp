@@ -392,20 +392,13 @@ TEST(FileOps, AWriteOfMoreThanFourGibibytesIsPassedOnWhole) {
 
 TEST(FileOps, AnUnnamedFileAppearsOnlyWhenNamedAndNeverOverAnotherFile) {
   TempDir dir;
-  const auto entries = [&] {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
   const FileHandle dropped = CreateUnnamedFile(dir.Path().string());
   if (dropped == InvalidHandle && LastFileFailure().kind == FileError::Unsupported)
     GTEST_SKIP() << "no unnamed files on this file system";
   ASSERT_NE(dropped, InvalidHandle);
   EXPECT_TRUE(WriteString(dropped, "never seen"));
   EXPECT_TRUE(CloseFile(dropped));
-  EXPECT_TRUE(entries().empty());
+  EXPECT_TRUE(testkit::FilesIn(dir).empty());
 
   WriteBytesTo(dir / "taken", "old");
   const FileHandle handle = CreateUnnamedFile(dir.Path().string());
@@ -417,7 +410,7 @@ TEST(FileOps, AnUnnamedFileAppearsOnlyWhenNamedAndNeverOverAnotherFile) {
   EXPECT_TRUE(NameUnnamedFile(handle, dir / "named"));
   EXPECT_TRUE(CloseFile(handle));
   EXPECT_EQ(ReadBytesOf(dir / "named"), "new");
-  EXPECT_EQ(entries(), (std::vector<std::string>{"named", "taken"}));
+  EXPECT_EQ(testkit::FilesIn(dir), (std::set<std::string>{"named", "taken"}));
 
   const InjectedFault unsupported(FileFault{FileCall::Open, 0, EOPNOTSUPP, "", O_TMPFILE});
   EXPECT_EQ(CreateUnnamedFile(dir.Path().string()), InvalidHandle);

@@ -17,30 +17,15 @@
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
 #include "support/tasks.h"
+#include "tests/window/window_fixture.h"
 #include "window/panes.h"
 #include "window/resources/main_dialog.h"
 
 namespace tabulex {
 namespace {
 
-constexpr std::chrono::seconds Limit{60};
-
-// Runs f on a thread of its own; a hang stops the binary, since the threads
-// involved still use the test's objects.
-template <typename F>
-void WithinLimit(F f, const char* what) {
-  auto result = std::async(std::launch::async, f);
-  if (result.wait_for(Limit) != std::future_status::ready) {
-    ADD_FAILURE() << what << " did not finish within the time limit";
-    std::abort();
-  }
-}
-
-std::string Trimmed(std::string s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
+using windowtest::Trimmed;
+using windowtest::WithinLimit;
 
 // The calculator on the headless window system with a real window thread of
 // its own: every display operation is handed to that thread and waited for,
