@@ -21,19 +21,27 @@ void PaneTexts::SetLineValue(int line, std::string_view text) {
 }
 
 void PaneTexts::FlushPending() {
-  auto sendChanged = [this] {
-    while (pending_ != 0) {
-      const int field = std::countr_zero(pending_);
-      pending_ &= pending_ - 1;
+  // Only the fields whose text differs from what the display shows go out; a
+  // field set away and back again since the last flush stays as it is.
+  uint32_t changed = 0;
+  for (uint32_t bits = pending_; bits != 0; bits &= bits - 1) {
+    const int field = std::countr_zero(bits);
+    const Field& f = fields_[field];
+    if (!f.shownKnown || !(f.shown == f.next)) changed |= 1u << field;
+  }
+  pending_ = 0;
+  auto sendChanged = [this, changed] {
+    for (uint32_t bits = changed; bits != 0; bits &= bits - 1) {
+      const int field = std::countr_zero(bits);
       Field& f = fields_[field];
-      if (f.shownKnown && f.shown == f.next) continue;
       f.shown = f.next;
       f.shownKnown = true;
       Send(field, f.next.View());
     }
   };
   // Several texts reach the window in one hand-over.
-  if (std::has_single_bit(pending_)) {
+  if (changed == 0) return;
+  if (std::has_single_bit(changed)) {
     sendChanged();
   } else {
     display_.ShowTogether(sendChanged);

@@ -99,14 +99,7 @@ void CalcEngine::ShowStackLine(int i) {
 }
 
 void CalcEngine::ShowStack() {
-  for (int i = 0; i < ShownStackLines; ++i) {
-    if (state_.stack[i].op == OpUnused) {  // most lines, made short
-      panes_.SetLineLabel(i, NoText);
-      panes_.SetLineValue(i, NoText);
-    } else {
-      ShowStackLine(i);
-    }
-  }
+  for (int i = 0; i < ShownStackLines; ++i) ShowStackLine(i);
   if (state_.stack[1].op == OpUnused) {
     // Only the accumulator is in use: the free lines carry the hints.
     panes_.SetLineValue(HelpHintLine, HelpHintText);
