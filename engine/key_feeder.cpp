@@ -63,8 +63,13 @@ void KeyFeeder::Run() {
       inFlight_ = 0;
       changed_.notify_all();  // for WaitUntilIdle
       // Streaming into a full buffer may have put this task on the engine's
-      // CPU; waiting for new keys, it may run anywhere again.
-      if (queue_.empty() && !ended_) KeyBufferReleaseCpu(keys_);
+      // CPU; waiting for new keys, it may run anywhere again. That is a
+      // system call, made without the lock that PutKey takes.
+      if (queue_.empty() && !ended_) {
+        lock.unlock();
+        KeyBufferReleaseCpu(keys_);
+        lock.lock();
+      }
       sleeping_ = true;
       changed_.wait(lock, [this] { return ended_ || !queue_.empty(); });
       sleeping_ = false;
