@@ -35,13 +35,12 @@ struct Hyperbolic {
   Extended sinh;
 };
 
-// From t = e^|b| - 1: sinh |b| = (t + t / (t + 1)) / 2 has no difference of
-// nearly equal exponentials, so a small b keeps every digit. No overflow for
-// |b| <= ExpLimit.
+// cosh and sinh from e^|b| - 1, so that a small b keeps every digit of the
+// sine. No overflow for |b| <= ExpLimit.
 Hyperbolic AccurateHyperbolic(double b) {
   const Extended t = std::expm1(std::fabs(static_cast<Extended>(b)));
   const Extended e = t + 1;
-  const Extended sinh = (t + t / e) / 2;
+  const Extended sinh = SinhOfExpm1(t);
   return {(e + 1 / e) / 2, b < 0 ? -sinh : sinh};
 }
 

@@ -180,12 +180,9 @@ double Acos(double x) {
 
 double Atan(double x) { return static_cast<double>(std::atan2(static_cast<Extended>(x), 1.0L)); }
 
-// From t = e^|x| - 1: sinh |x| = (t + t / (t + 1)) / 2 has no difference of
-// nearly equal exponentials, so a small x keeps every digit. Beyond about
-// 710.48 the result overflows in the rounding to double.
+// Beyond about 710.48 the result overflows in the rounding to double.
 double Sinh(double x) {
-  const Extended t = std::expm1(std::fabs(static_cast<Extended>(x)));
-  const Extended s = (t + t / (t + 1)) * 0.5L;
+  const Extended s = SinhOfExpm1(std::expm1(std::fabs(static_cast<Extended>(x))));
   return static_cast<double>(x < 0 ? -s : s);
 }
 

@@ -28,6 +28,9 @@ constexpr double ExpLimit = 709.782712893384;
 
 // e^x in extended precision (within about one unit of its last place).
 Extended ExpExtended(Extended x);
+// sinh |x| from t = e^|x| - 1 (expm1): (t + t / (t + 1)) / 2 has no
+// difference of nearly equal exponentials, so a small x keeps every digit.
+inline Extended SinhOfExpm1(Extended t) { return (t + t / (t + 1)) / 2; }
 // arg z in (-pi, pi]; MathError for z = 0.
 Extended Arg(Extended x, Extended y);
 // ln |z|, to a few units of the 64-bit mantissa also near |z| = 1.
