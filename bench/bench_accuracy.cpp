@@ -8,11 +8,9 @@
 // share within one ulp, and the points where the library raised a math error
 // for a representable value or gave a value where the exact one overflows.
 //
-// Degree rows: a sine, cosine or tangent in degrees is the function of the
-// argument reduced modulo 360 and converted by the one rounded factor; the
-// exact value is taken at that converted angle, and at multiples of 90° it
-// is 0, 1 or -1 (or a pole). An arc function in degrees is compared with the
-// exact angle in degrees.
+// Degree rows: every function is compared with the exact value of the exact
+// angle (x pi/180, or the result times 180/pi); the C library column converts
+// with the rounded factor (a trigonometric argument reduced modulo 360 first).
 //
 //   bench_accuracy           the table
 //   bench_accuracy --worst   and, under each row, the point of its largest error
@@ -204,8 +202,17 @@ Points Single(std::initializer_list<double> hard, const std::function<double(Ran
   return p;
 }
 
-// sin, cos or tan of x degrees: the exact function at the engine's converted
-// angle, exact at multiples of 90°.
+// x degrees in radians, exactly reduced modulo 360 first.
+void ExactRadians(mpfr_ptr out, double x) {
+  Big full(360.0);
+  Big pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  mpfr_fmod(out, Big(x).get(), full.get(), MPFR_RNDN);
+  mpfr_mul(out, out, pi.get(), MPFR_RNDN);
+  mpfr_div_ui(out, out, 180, MPFR_RNDN);
+}
+
+// sin, cos or tan of x degrees: exact at multiples of 90 (0, 1, -1 or a pole).
 void DegreeFunction(int code, mpfr_ptr out, double x) {
   const double r = std::fmod(x, 360.0);
   if (std::fmod(r, 90.0) == 0) {
@@ -217,10 +224,21 @@ void DegreeFunction(int code, mpfr_ptr out, double x) {
     mpfr_set_d(out, v, MPFR_RNDN);
     return;
   }
-  Big angle(DegreesToRadians(r));
+  Big angle;
+  ExactRadians(angle.get(), x);
   if (code == FunctionSin) mpfr_sin(out, angle.get(), MPFR_RNDN);
   if (code == FunctionCos) mpfr_cos(out, angle.get(), MPFR_RNDN);
   if (code == FunctionTan) mpfr_tan(out, angle.get(), MPFR_RNDN);
+}
+
+// sinh, cosh or tanh of x degrees (no reduction: x * pi/180).
+void HyperbolicDegrees(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), mpfr_ptr out, double x) {
+  Big pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  Big angle(x);
+  mpfr_mul(angle.get(), angle.get(), pi.get(), MPFR_RNDN);
+  mpfr_div_ui(angle.get(), angle.get(), 180, MPFR_RNDN);
+  f(out, angle.get(), MPFR_RNDN);
 }
 
 double LibraryDegrees(double (*f)(double), double x) {
@@ -251,6 +269,9 @@ void RealFunctions() {
   };
   auto hyperbolic = [](Random& r) {
     return r.Unit() < 0.5 ? r.Uniform(-710, 710) : r.Sign() * r.LogUniform(1e-300, 1);
+  };
+  auto hyperbolicDegrees = [](Random& r) {
+    return r.Unit() < 0.5 ? r.Uniform(-40680, 40680) : r.Sign() * r.LogUniform(1e-300, 60);
   };
   auto degreesDraw = [](Random& r) {
     const double u = r.Unit();
@@ -309,27 +330,46 @@ void RealFunctions() {
       {"sin degrees", one(FunctionSin, true),
        [](double x, double) { return LibraryDegrees(std::sin, x); },
        [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionSin, out, x); },
-       Single({30, 90, 180, 270, 360, -90, 1e15, 1e22, 45}, degreesDraw, 14)},
+       Single({30, 90, 180, 270, 360, -90, 1e15, 1e22, 45, 150, -30, 89.99999999, 179.99999999,
+               1e-300, 0x1p-1074, 9e20},
+              degreesDraw, 14)},
       {"cos degrees", one(FunctionCos, true),
        [](double x, double) { return LibraryDegrees(std::cos, x); },
        [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionCos, out, x); },
-       Single({60, 90, 180, 270, 360, -90, 1e15, 1e22, 45}, degreesDraw, 15)},
+       Single({60, 90, 180, 270, 360, -90, 1e15, 1e22, 45, 120, 300, 89.99999999, 90.00000001,
+               269.99999999, 1e-300, 9e20},
+              degreesDraw, 15)},
       {"tan degrees", one(FunctionTan, true),
        [](double x, double) { return LibraryDegrees(std::tan, x); },
        [](mpfr_ptr out, double x, double) { DegreeFunction(FunctionTan, out, x); },
-       Single({45, 90, 180, 270, 360, -90, 1e15, 1e22, 135}, degreesDraw, 16)},
+       Single({45, 90, 180, 270, 360, -90, 1e15, 1e22, 135, -45, 225, 89.99999999, 90.00000001,
+               179.99999999, 1e-300, 9e20},
+              degreesDraw, 16)},
       {"asin degrees", one(FunctionAsin, true),
        [](double x, double) { return RadiansToDegrees(std::asin(x)); },
        [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_asin, out, x); },
-       Single({0.5, 1, -1}, unitDraw, 17)},
+       Single({0.5, 1, -1, -0.5, 0.70710678118654757, 1e-300, 0x1p-1074}, unitDraw, 17)},
       {"acos degrees", one(FunctionAcos, true),
        [](double x, double) { return RadiansToDegrees(std::acos(x)); },
        [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_acos, out, x); },
-       Single({0.5, 0, -1}, unitDraw, 18)},
+       Single({0.5, 0, -1, -0.5, 1, belowOne, 1e-300}, unitDraw, 18)},
       {"atan degrees", one(FunctionAtan, true),
        [](double x, double) { return RadiansToDegrees(std::atan(x)); },
        [](mpfr_ptr out, double x, double) { ArcDegrees(mpfr_atan, out, x); },
-       Single({1, -1, 1e300}, wide, 19)},
+       Single({1, -1, 1e300, 1.7320508075688772, 0.57735026918962584, 1e-300, 0x1p-1074}, wide,
+              19)},
+      {"sinh degrees", one(FunctionSinh, true),
+       [](double x, double) { return std::sinh(DegreesToRadians(x)); },
+       [](mpfr_ptr out, double x, double) { HyperbolicDegrees(mpfr_sinh, out, x); },
+       Single({90, 1e-300, 40000, -40000, 40700}, hyperbolicDegrees, 21)},
+      {"cosh degrees", one(FunctionCosh, true),
+       [](double x, double) { return std::cosh(DegreesToRadians(x)); },
+       [](mpfr_ptr out, double x, double) { HyperbolicDegrees(mpfr_cosh, out, x); },
+       Single({90, 1e-300, 40000, -40000, 40700}, hyperbolicDegrees, 22)},
+      {"tanh degrees", one(FunctionTanh, true),
+       [](double x, double) { return std::tanh(DegreesToRadians(x)); },
+       [](mpfr_ptr out, double x, double) { HyperbolicDegrees(mpfr_tanh, out, x); },
+       Single({90, 1e-300, 1e-5, 1145, 1146, -3000}, hyperbolicDegrees, 23)},
   };
   PrintHeader("Real functions");
   for (const RealRow& row : rows) RunReal(row);

@@ -30,28 +30,19 @@ Ext Divide(Ext a, Ext b) {
   return {(b.re * a.re + b.im * a.im) / d, (b.re * a.im - b.im * a.re) / d};
 }
 
-struct Hyperbolic {
-  Extended cosh;
-  Extended sinh;
-};
-
 // cosh and sinh from e^|b| - 1, so that a small b keeps every digit of the
 // sine. No overflow for |b| <= ExpLimit.
-Hyperbolic AccurateHyperbolic(double b) {
-  const Extended t = std::expm1(std::fabs(static_cast<Extended>(b)));
-  const Extended e = t + 1;
-  const Extended sinh = SinhOfExpm1(t);
-  return {(e + 1 / e) / 2, b < 0 ? -sinh : sinh};
-}
+Hyperbolic AccurateHyperbolic(double b) { return HyperbolicOf(TwoPart{b, 0}); }
 
-// The hyperbolic cosine and sine of the imaginary part of a circular
-// function's argument. Beyond ExpLimit on either side they come from e^b
-// rounded to double and its reciprocal: e^b overflows above ExpLimit, and
-// below about -745.13 it is 0 and its reciprocal divides by zero, so that
-// those arguments are math errors.
-Hyperbolic HyperbolicOf(double b) {
-  if (std::fabs(b) <= ExpLimit) return AccurateHyperbolic(b);
-  const Extended plus = Exp(b);
+// The hyperbolic cosine and sine of the imaginary part b = hi + lo of a
+// circular function's argument. Beyond ExpLimit on either side they come
+// from e^b rounded to double and its reciprocal: e^b overflows above
+// ExpLimit, and below about -745.13 it is 0 and its reciprocal divides by
+// zero, so that those arguments are math errors.
+Hyperbolic BoundedHyperbolic(TwoPart b) {
+  const double rounded = static_cast<double>(b.hi + b.lo);
+  if (std::fabs(rounded) <= ExpLimit) return HyperbolicOf(b);
+  const Extended plus = Exp(rounded);
   const Extended minus = 1.0L / plus;
   return {(plus + minus) / 2, (plus - minus) / 2};
 }
@@ -73,20 +64,20 @@ ComplexValue MinusILn(Ext u) {
 }
 
 // sin z = sin a cosh b + i cos a sinh b, with the cosine and sine of a given.
-ComplexValue SinOf(Circular a, double b) {
-  const Hyperbolic h = HyperbolicOf(b);
+ComplexValue SinOf(Circular a, TwoPart b) {
+  const Hyperbolic h = BoundedHyperbolic(b);
   return Round({a.sin * h.cosh, a.cos * h.sinh});
 }
 
-ComplexValue CosOf(Circular a, double b) {
-  const Hyperbolic h = HyperbolicOf(b);
+ComplexValue CosOf(Circular a, TwoPart b) {
+  const Hyperbolic h = BoundedHyperbolic(b);
   return Round({a.cos * h.cosh, -a.sin * h.sinh});
 }
 
 // tan z = (sin 2a + i sinh 2b) / (cos 2a + cosh 2b), written with the parts
 // of a and b; the denominator is a sum of squares, 0 only at a pole.
-ComplexValue TanOf(Circular a, double b) {
-  const Hyperbolic h = HyperbolicOf(b);
+ComplexValue TanOf(Circular a, TwoPart b) {
+  const Hyperbolic h = BoundedHyperbolic(b);
   const Extended p = 2 * a.cos * h.cosh;
   const Extended q = 2 * a.sin * h.sinh;
   const Extended d = p * p + q * q;
@@ -131,26 +122,27 @@ ComplexValue ComplexLog10(ComplexValue z) {
   return Round({LogModulus(z.re, z.im) / Ln10, angle / Ln10});
 }
 
-ComplexValue ComplexSin(ComplexValue z) { return SinOf(CircularOf(z.re), z.im); }
-ComplexValue ComplexCos(ComplexValue z) { return CosOf(CircularOf(z.re), z.im); }
+ComplexValue ComplexSin(ComplexValue z) { return SinOf(CircularOf(z.re), {z.im, 0}); }
+ComplexValue ComplexCos(ComplexValue z) { return CosOf(CircularOf(z.re), {z.im, 0}); }
 
 ComplexValue ComplexTan(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {0.0, 0.0};
-  return TanOf(CircularOf(z.re), z.im);
+  return TanOf(CircularOf(z.re), {z.im, 0});
 }
 
-// In degrees the real part is reduced exactly (see CircularOfDegrees); the
-// imaginary part is converted as every angle is.
+// In degrees the real part is reduced exactly (see CircularOfDegrees) and
+// the imaginary part converted without a rounding of its own.
 ComplexValue ComplexSinDegrees(ComplexValue z) {
-  return SinOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
+  return SinOf(CircularOfDegrees(z.re), RadiansOfDegrees(z.im));
 }
 
 ComplexValue ComplexCosDegrees(ComplexValue z) {
-  return CosOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
+  return CosOf(CircularOfDegrees(z.re), RadiansOfDegrees(z.im));
 }
 
 ComplexValue ComplexTanDegrees(ComplexValue z) {
-  return TanOf(CircularOfDegrees(z.re), DegreesToRadians(z.im));
+  if (z.re == 0 && z.im == 0) return {0.0, 0.0};
+  return TanOf(CircularOfDegrees(z.re), RadiansOfDegrees(z.im));
 }
 
 // asin z = -i ln(iz + sqrt(1 - z^2)).
@@ -176,42 +168,36 @@ ComplexValue ComplexAtan(ComplexValue z) {
   return Round({angle / 2, -Log(Modulus(u.re, u.im)) / 2});
 }
 
+namespace {
+
 // Within ExpLimit, from the accurate hyperbolic functions of the real part x:
 // sinh z = sinh x cos y + i cosh x sin y, cosh z = cosh x cos y + i sinh x sin y,
 // tanh z = (sinh x cosh x + i sin y cos y) / (cos^2 y + sinh^2 x), whose
 // denominator has no cancellation. Beyond it from e^z and e^-z, one of which
 // overflows (a math error).
-ComplexValue ComplexSinh(ComplexValue z) {
-  if (std::fabs(z.re) <= ExpLimit) {
-    const Hyperbolic h = AccurateHyperbolic(z.re);
-    const Circular c = CircularOf(z.im);
-    return Round({h.sinh * c.cos, h.cosh * c.sin});
-  }
+ComplexValue SinhOf(Hyperbolic h, Circular c) { return Round({h.sinh * c.cos, h.cosh * c.sin}); }
+ComplexValue CoshOf(Hyperbolic h, Circular c) { return Round({h.cosh * c.cos, h.sinh * c.sin}); }
+
+ComplexValue TanhOf(Hyperbolic h, Circular c) {
+  const Extended d = c.cos * c.cos + h.sinh * h.sinh;
+  return Round({h.sinh * h.cosh / d, c.sin * c.cos / d});
+}
+
+ComplexValue LargeSinh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   return Round({(static_cast<Extended>(plus.re) - minus.re) * 0.5L,
                 (static_cast<Extended>(plus.im) - minus.im) * 0.5L});
 }
 
-ComplexValue ComplexCosh(ComplexValue z) {
-  if (std::fabs(z.re) <= ExpLimit) {
-    const Hyperbolic h = AccurateHyperbolic(z.re);
-    const Circular c = CircularOf(z.im);
-    return Round({h.cosh * c.cos, h.sinh * c.sin});
-  }
+ComplexValue LargeCosh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   return Round({(static_cast<Extended>(plus.re) + minus.re) * 0.5L,
                 (static_cast<Extended>(plus.im) + minus.im) * 0.5L});
 }
 
-ComplexValue ComplexTanh(ComplexValue z) {
-  if (std::fabs(z.re) <= ExpLimit) {
-    const Hyperbolic h = AccurateHyperbolic(z.re);
-    const Circular c = CircularOf(z.im);
-    const Extended d = c.cos * c.cos + h.sinh * h.sinh;
-    return Round({h.sinh * h.cosh / d, c.sin * c.cos / d});
-  }
+ComplexValue LargeTanh(ComplexValue z) {
   const ComplexValue plus = ComplexExp(z);
   const ComplexValue minus = ComplexExp({-z.re, -z.im});
   const Ext numerator{static_cast<Extended>(plus.re) - minus.re,
@@ -219,6 +205,41 @@ ComplexValue ComplexTanh(ComplexValue z) {
   const Ext denominator{static_cast<Extended>(plus.re) + minus.re,
                         static_cast<Extended>(plus.im) + minus.im};
   return Round(Divide(numerator, denominator));
+}
+
+using HyperbolicParts = ComplexValue (*)(Hyperbolic, Circular);
+
+ComplexValue HyperbolicFunction(ComplexValue z, HyperbolicParts parts,
+                                ComplexValue (*large)(ComplexValue)) {
+  if (std::fabs(z.re) <= ExpLimit) return parts(AccurateHyperbolic(z.re), CircularOf(z.im));
+  return large(z);
+}
+
+// In degrees: the real part converted without a rounding of its own, the
+// imaginary part reduced exactly (CircularOfDegrees). Beyond ExpLimit, the
+// function of the converted argument, which overflows.
+ComplexValue HyperbolicFunctionDegrees(ComplexValue z, HyperbolicParts parts,
+                                       ComplexValue (*large)(ComplexValue)) {
+  const TwoPart x = RadiansOfDegrees(z.re);
+  const double rounded = static_cast<double>(x.hi + x.lo);
+  if (std::fabs(rounded) <= ExpLimit) return parts(HyperbolicOf(x), CircularOfDegrees(z.im));
+  return large({rounded, DegreesToRadians(z.im)});
+}
+
+}  // namespace
+
+ComplexValue ComplexSinh(ComplexValue z) { return HyperbolicFunction(z, SinhOf, LargeSinh); }
+ComplexValue ComplexCosh(ComplexValue z) { return HyperbolicFunction(z, CoshOf, LargeCosh); }
+ComplexValue ComplexTanh(ComplexValue z) { return HyperbolicFunction(z, TanhOf, LargeTanh); }
+
+ComplexValue ComplexSinhDegrees(ComplexValue z) {
+  return HyperbolicFunctionDegrees(z, SinhOf, LargeSinh);
+}
+ComplexValue ComplexCoshDegrees(ComplexValue z) {
+  return HyperbolicFunctionDegrees(z, CoshOf, LargeCosh);
+}
+ComplexValue ComplexTanhDegrees(ComplexValue z) {
+  return HyperbolicFunctionDegrees(z, TanhOf, LargeTanh);
 }
 
 // In extended precision neither |b|^2 nor a numerator can over- or underflow,

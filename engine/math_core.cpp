@@ -15,32 +15,6 @@ namespace {
 
 Extended Log(Extended x) { return std::log2(x) * Ln2; }
 
-// Below this |x|, tanh x is computed from e^2|x| - 1; from here on it is 1 to
-// double precision.
-constexpr double TanhUnity = 20.0;
-
-// An angle in degrees reduced modulo 360 (exactly, with its sign), and its
-// number of quarter turns 0..3 when it is a multiple of 90, else -1.
-struct ReducedDegrees {
-  double degrees;
-  int quarter;
-};
-
-ReducedDegrees Reduce(double x) {
-  const double r = std::fmod(x, 360.0);
-  if (std::fmod(r, 90.0) != 0) return {r, -1};
-  return {r, (static_cast<int>(r / 90) + 4) % 4};
-}
-
-constexpr double QuarterCosine[] = {1, 0, -1, 0};
-
-// The sine at a multiple of 90: a zero keeps the sign of the angle, as the
-// sine of an odd function should.
-double QuarterSine(ReducedDegrees d) {
-  const double s = QuarterCosine[(d.quarter + 3) % 4];
-  return s == 0 ? std::copysign(0.0, d.degrees) : s;
-}
-
 // cos and sin of t pi, t reduced exactly to the nearest multiple of 1/2 and
 // a remainder of at most 1/4 (a difference of two doubles that is exact).
 Circular OfHalfTurns(double t) {
@@ -113,12 +87,6 @@ Extended LogModulus(double x, double y) {
 
 Circular CircularOf(Extended radians) { return {std::cos(radians), std::sin(radians)}; }
 
-Circular CircularOfDegrees(double degrees) {
-  const ReducedDegrees d = Reduce(degrees);
-  if (d.quarter < 0) return CircularOf(DegreesToRadians(d.degrees));
-  return {QuarterCosine[d.quarter], QuarterSine(d)};
-}
-
 double Negate(double x) { return -x; }
 
 // The processor's double square root is correctly rounded; an extended root
@@ -147,26 +115,6 @@ double Log10(double x) {
 double Sin(double x) { return static_cast<double>(std::sin(static_cast<Extended>(x))); }
 double Cos(double x) { return static_cast<double>(std::cos(static_cast<Extended>(x))); }
 double Tan(double x) { return static_cast<double>(std::tan(static_cast<Extended>(x))); }
-
-// In degrees the argument is reduced modulo 360 first, exactly, and a
-// multiple of 90 has its exact value; any other angle is converted by the one
-// rounded factor, as before (sin 30 degrees is 0.49999999999999994).
-double SinDegrees(double x) {
-  const ReducedDegrees d = Reduce(x);
-  return d.quarter < 0 ? Sin(DegreesToRadians(d.degrees)) : QuarterSine(d);
-}
-
-double CosDegrees(double x) {
-  const ReducedDegrees d = Reduce(x);
-  return d.quarter < 0 ? Cos(DegreesToRadians(d.degrees)) : QuarterCosine[d.quarter];
-}
-
-double TanDegrees(double x) {
-  const ReducedDegrees d = Reduce(x);
-  if (d.quarter < 0) return Tan(DegreesToRadians(d.degrees));
-  if (d.quarter % 2 != 0) throw MathError{};  // a pole
-  return QuarterSine(d);
-}
 
 double Asin(double x) {
   if (!(x >= -1.0 && x <= 1.0)) throw MathError{};

@@ -25,6 +25,9 @@ constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
 // The largest double x whose e^x is a double: beyond it e^x rounded to double
 // overflows, which is where the hyperbolic functions become math errors.
 constexpr double ExpLimit = 709.782712893384;
+// Below this |x|, tanh x is computed from e^2|x| - 1; from here on it is 1 to
+// double precision.
+constexpr double TanhUnity = 20.0;
 
 // e^x in extended precision (within about one unit of its last place).
 Extended ExpExtended(Extended x);
@@ -77,10 +80,24 @@ struct Circular {
   Extended sin;
 };
 Circular CircularOf(Extended radians);
-// An angle in degrees, reduced modulo 360 exactly: at multiples of 90 the
-// values are exact (0, 1, -1); elsewhere they are those of the reduced angle
-// converted by DegreesToRadians.
+Circular CircularOf(TwoPart radians);  // of hi + lo
+// An angle in degrees, reduced exactly to [-45, 45] and its quarter turns;
+// only the remainder is converted to radians. Exact at multiples of 90 and
+// where the sine is 1/2.
 Circular CircularOfDegrees(double degrees);
+
+// The hyperbolic cosine and sine of hi + lo, in extended range (no overflow
+// below about 11356).
+struct Hyperbolic {
+  Extended cosh;
+  Extended sinh;
+};
+Hyperbolic HyperbolicOf(TwoPart radians);
+
+// degrees * pi/180 as hi + lo, to about 128 bits.
+TwoPart RadiansOfDegrees(double degrees);
+// radians * 180/pi, rounded once in extended precision.
+Extended DegreesOfRadians(Extended radians);
 
 // Real routines of the function table.
 double Negate(double x);
@@ -91,15 +108,23 @@ double Log10(double x);
 double Sin(double x);
 double Cos(double x);
 double Tan(double x);
-double SinDegrees(double x);
-double CosDegrees(double x);
-double TanDegrees(double x);  // MathError at odd multiples of 90
 double Asin(double x);
 double Acos(double x);
 double Atan(double x);
 double Sinh(double x);
 double Cosh(double x);
 double Tanh(double x);
+// The same in degrees: the argument, or the result, converted without a
+// rounding of its own.
+double SinDegrees(double x);
+double CosDegrees(double x);
+double TanDegrees(double x);  // MathError at odd multiples of 90
+double AsinDegrees(double x);
+double AcosDegrees(double x);
+double AtanDegrees(double x);
+double SinhDegrees(double x);
+double CoshDegrees(double x);
+double TanhDegrees(double x);
 double ComplementReal(double x);
 double RoundReal(double x);
 double TruncReal(double x);
@@ -122,6 +147,9 @@ ComplexValue ComplexAtan(ComplexValue z);
 ComplexValue ComplexSinh(ComplexValue z);
 ComplexValue ComplexCosh(ComplexValue z);
 ComplexValue ComplexTanh(ComplexValue z);
+ComplexValue ComplexSinhDegrees(ComplexValue z);
+ComplexValue ComplexCoshDegrees(ComplexValue z);
+ComplexValue ComplexTanhDegrees(ComplexValue z);
 ComplexValue ComplexComplement(ComplexValue z);
 ComplexValue ComplexRound(ComplexValue z);
 ComplexValue ComplexTrunc(ComplexValue z);

@@ -21,12 +21,12 @@ constexpr std::array<FunctionEntry, FunctionCount> FunctionTable{{
     {"sin  ", ' ', &Sin, &ComplexSin, AngleArgument, &SinDegrees, &ComplexSinDegrees},
     {"cos  ", ' ', &Cos, &ComplexCos, AngleArgument, &CosDegrees, &ComplexCosDegrees},
     {"tan  ", ' ', &Tan, &ComplexTan, AngleArgument, &TanDegrees, &ComplexTanDegrees},
-    {"asin ", ' ', &Asin, &ComplexAsin, AngleResult},
-    {"acos ", ' ', &Acos, &ComplexAcos, AngleResult},
-    {"atan ", ' ', &Atan, &ComplexAtan, AngleResult},
-    {"sinh ", ' ', &Sinh, &ComplexSinh, AngleArgument},
-    {"cosh ", ' ', &Cosh, &ComplexCosh, AngleArgument},
-    {"tanh ", ' ', &Tanh, &ComplexTanh, AngleArgument},
+    {"asin ", ' ', &Asin, &ComplexAsin, AngleResult, &AsinDegrees},
+    {"acos ", ' ', &Acos, &ComplexAcos, AngleResult, &AcosDegrees},
+    {"atan ", ' ', &Atan, &ComplexAtan, AngleResult, &AtanDegrees},
+    {"sinh ", ' ', &Sinh, &ComplexSinh, AngleArgument, &SinhDegrees, &ComplexSinhDegrees},
+    {"cosh ", ' ', &Cosh, &ComplexCosh, AngleArgument, &CoshDegrees, &ComplexCoshDegrees},
+    {"tanh ", ' ', &Tanh, &ComplexTanh, AngleArgument, &TanhDegrees, &ComplexTanhDegrees},
     {"     ", '~', &ComplementReal, &ComplexComplement, AngleNone},
     {"round", ' ', &RoundReal, &ComplexRound, AngleNone},
     {"trunc", ' ', &TruncReal, &ComplexTrunc, AngleNone},
@@ -54,10 +54,10 @@ ComplexValue Swap(ComplexValue value, bool complexField,
 ComplexValue EvaluateFunction(int code, ComplexValue value, bool complexField, bool degrees) {
   if (code < 0 || code >= FunctionSwap) throw std::out_of_range("function code");
   const FunctionEntry& entry = FunctionTable[code];
-  if (degrees && entry.realDegrees != nullptr) {
-    return complexField ? entry.complexDegrees(value)
-                        : ComplexValue{entry.realDegrees(value.re), 0.0};
+  if (degrees && !complexField && entry.realDegrees != nullptr) {
+    return {entry.realDegrees(value.re), 0.0};
   }
+  if (degrees && complexField && entry.complexDegrees != nullptr) return entry.complexDegrees(value);
   ComplexValue argument = value;
   if (degrees && (entry.angle & AngleArgument) != 0) {
     argument.re = DegreesToRadians(argument.re);

@@ -14,8 +14,10 @@
 // tables report overflow only through the flags (run them under RunGuarded).
 //
 // sin, cos and tan reduce every argument exactly, 2^63 and beyond included;
-// in degrees, modulo 360 first, so that multiples of 90 give 0, 1 and -1
-// exactly and tan of an odd multiple of 90 is a math error.
+// in degrees, to [-45, 45] and a number of quarter turns first, so that
+// multiples of 90 give 0, 1 and -1 exactly, sin 30 is 1/2 and tan 45 is 1,
+// and tan of an odd multiple of 90 is a math error. Degrees are converted to
+// radians (and back) with about 128 bits of pi/180.
 
 #include <array>
 #include <cstdint>
@@ -40,8 +42,9 @@ struct FunctionEntry {
   double (*real)(double);                 // null for swap
   ComplexValue (*complex)(ComplexValue);  // null for swap
   AngleKind angle;
-  // sin, cos and tan in degrees, on the unconverted argument: they reduce it
-  // modulo 360 exactly before converting. Null where the degree result is the
+  // The routines in degrees, on the unconverted argument: they convert the
+  // argument or the result without a rounding of its own (the trigonometric
+  // ones reduce the angle exactly first). Null where the degree result is the
   // radian routine's on the converted argument.
   double (*realDegrees)(double) = nullptr;
   ComplexValue (*complexDegrees)(ComplexValue) = nullptr;

@@ -88,8 +88,8 @@ const RealCase RealCases[] = {
     {"tanh_where_e_to_x_is_the_largest", FunctionTanh, 709.782712893384, Rad, 1.0, 0},
     {"tanh_where_e_to_x_overflows", FunctionTanh, 709.7827128933841, Rad, Error, 0},
     {"tanh_of_minus_800", FunctionTanh, -800, Rad, Error, 0},
-    {"sin_of_30_degrees", FunctionSin, 30, Deg, 0.49999999999999994, 0},
-    // Degrees: reduced modulo 360 exactly, exact at multiples of 90.
+    // Degrees: reduced exactly to [-45, 45] and quarter turns, exact at
+    // multiples of 90 and where the value is 1/2 or 1.
     {"sin_of_180_degrees", FunctionSin, 180, Deg, 0.0, 0},
     {"sin_of_minus_180_degrees", FunctionSin, -180, Deg, 0.0, 0},
     {"sin_of_90_degrees", FunctionSin, 90, Deg, 1.0, 0},
@@ -105,12 +105,34 @@ const RealCase RealCases[] = {
     {"tan_of_minus_90_degrees_is_a_pole", FunctionTan, -90, Deg, Error, 0},
     {"tan_of_270_degrees_is_a_pole", FunctionTan, 270, Deg, Error, 0},
     {"tan_of_450_degrees_is_a_pole", FunctionTan, 450, Deg, Error, 0},
-    // Elsewhere the reduced angle is converted as before: 390 is 30, 1e15
-    // and 1e22 are 280 (the sine, cosine and tangent of 280 * (pi / 180)).
-    {"sin_of_390_degrees", FunctionSin, 390, Deg, 0.49999999999999994, 0},
-    {"sin_of_1e15_degrees", FunctionSin, 1e15, Deg, -0.98480775301220813, 0},
-    {"cos_of_1e22_degrees", FunctionCos, 1e22, Deg, 0.17364817766692997, 0},
-    {"tan_of_1e22_degrees", FunctionTan, 1e22, Deg, -5.6712818196177226, 0},
+    {"sin_of_30_degrees", FunctionSin, 30, Deg, 0.5, 0},
+    {"sin_of_150_degrees", FunctionSin, 150, Deg, 0.5, 0},
+    {"sin_of_390_degrees", FunctionSin, 390, Deg, 0.5, 0},
+    {"sin_of_minus_30_degrees", FunctionSin, -30, Deg, -0.5, 0},
+    {"cos_of_60_degrees", FunctionCos, 60, Deg, 0.5, 0},
+    {"cos_of_240_degrees", FunctionCos, 240, Deg, -0.5, 0},
+    {"tan_of_45_degrees", FunctionTan, 45, Deg, 1.0, 0},
+    {"tan_of_225_degrees", FunctionTan, 225, Deg, 1.0, 0},
+    {"tan_of_135_degrees", FunctionTan, 135, Deg, -1.0, 0},
+    // The rounded factor pi/180 times the whole angle: its error grew with
+    // the angle and showed near the zeros and poles.
+    {"tan_next_to_90_degrees", FunctionTan, 89.99999999, Deg, 5729581548.3530769, 0},
+    {"cos_next_to_90_degrees", FunctionCos, 89.99999999, Deg, 1.7453281562724979e-10, 0},
+    {"sin_next_to_180_degrees", FunctionSin, 179.99999999, Deg, 1.7453306365345408e-10, 0},
+    {"sin_of_1e15_degrees", FunctionSin, 1e15, Deg, -0.98480775301220802, 0},
+    {"cos_of_1e22_degrees", FunctionCos, 1e22, Deg, 0.17364817766693036, 0},
+    {"tan_of_1e22_degrees", FunctionTan, 1e22, Deg, -5.6712818196177093, 0},
+    {"sinh_of_1000_degrees", FunctionSinh, 1000, Deg, 19003720.607039802, 0},
+    {"cosh_of_40000_degrees", FunctionCosh, 40000, Deg, 7.8291624146365603e+302, 0},
+    {"tanh_of_30_degrees", FunctionTanh, 30, Deg, 0.48047277815645162, 0},
+    {"sinh_of_90_degrees", FunctionSinh, 90, Deg, 2.3012989023072947, 0},
+    // Arc functions in degrees rounded the radian result and then the product.
+    {"asin_of_0_3_in_degrees", FunctionAsin, 0.3, Deg, 17.457603123722091, 0},
+    {"acos_of_0_3_in_degrees", FunctionAcos, 0.3, Deg, 72.542396876277905, 0},
+    {"atan_of_7_in_degrees", FunctionAtan, 7, Deg, 81.86989764584402, 0},
+    {"acos_of_minus_1_in_degrees", FunctionAcos, -1, Deg, 180.0, 0},
+    {"atan_of_1_in_degrees", FunctionAtan, 1, Deg, 45.0, 0},
+    {"asin_of_2_in_degrees_is_an_error", FunctionAsin, 2, Deg, Error, 0},
 };
 
 class RealAccuracyTest : public ::testing::TestWithParam<RealCase> {};
