@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Pi and the conversion between degrees and radians. A value is converted by
-// one multiplication with a factor that is itself rounded once, wherever the
-// engine converts one: function arguments and results, the angle of the polar
-// pair functions and the angle of a typed polar number. (The polar display
-// rounds its angle its own way; see FormatComplex.)
+// Pi and the conversion between degrees and radians by one multiplication
+// with a factor that is itself rounded once. The functions of the function
+// table convert more precisely (mathcore::RadiansOfDegrees and
+// DegreesOfRadians); these serve where an angle is converted as a value of
+// its own. (The polar display rounds its angle its own way; see
+// FormatComplex.)
 
 namespace tabulex {
 
