@@ -114,6 +114,7 @@ CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, std::stri
   state_.keyClick = true;
   ClearState();
   LoadOptions();
+  PublishStatus();  // the loaded options hold until CalcTask sets them again
   KeyBufferCreate(keys_, KeyBufferChars);
 }
 
@@ -157,6 +158,15 @@ uint8_t CalcEngine::StatusToggleCode(int index) const {
     default: break;
   }
   return code;
+}
+
+CalcOptions CalcEngine::PublishedOptions() const {
+  const uint32_t status = statusSnapshot_.load();
+  return {.base = status & SnapshotBaseMask,
+          .rpn = (status & SnapshotRpn) != 0,
+          .complex = (status & SnapshotComplex) != 0,
+          .degrees = (status & SnapshotDegrees) != 0,
+          .keyClick = state_.keyClick.load()};
 }
 
 void CalcEngine::PublishStatus() {

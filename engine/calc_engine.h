@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/calc_options.h"
 #include "engine/calc_state.h"
 #include "engine/display.h"
 #include "engine/format_cache.h"
@@ -45,6 +46,8 @@ class CalcEngine {
   // options as CalcTask last set them; 0 for another index. Safe from any
   // thread.
   uint8_t StatusToggleCode(int index) const;
+  // The options as CalcTask last set them. Safe from any thread.
+  CalcOptions PublishedOptions() const;
   void RunKeys();
   void ClearState();
   void LoadOptions();
@@ -114,8 +117,9 @@ class CalcEngine {
   const FieldText& StackLineValue(int i);
 
   // The options as CalcTask last set them (base, rpn, complex, degrees),
-  // published for ToggleStatus, which runs in the window thread and so must
-  // not read CalcState while CalcTask may be writing it.
+  // published for ToggleStatus and the window's menu, which run in the
+  // window thread and so must not read CalcState while CalcTask may be
+  // writing it.
   std::atomic<uint32_t> statusSnapshot_{0};
   void PublishStatus();
 };

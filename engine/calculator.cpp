@@ -62,6 +62,8 @@ void Calculator::ToggleStatus(int index) { feeder_->ToggleStatus(index); }
 
 void Calculator::WaitUntilIdle() { feeder_->WaitUntilIdle(); }
 
+CalcOptions Calculator::Options() const { return engine_->PublishedOptions(); }
+
 CalcSnapshot Calculator::Snapshot() const {
   const CalcState& s = engine_->State();
   return {s.base,  s.rpn,          s.complex, s.degrees, s.keyClick.load(),

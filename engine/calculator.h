@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/calc_options.h"
 #include "engine/calc_state.h"
 #include "engine/display.h"
 #include "engine/key_codes.h"
@@ -73,6 +74,11 @@ class Calculator {
   // Status field 1..4 clicked: queues the option command that cycles it,
   // chosen from the state that the keys before it leave. Returns at once.
   void ToggleStatus(int index);
+
+  // The options as CalcTask last set them (those loaded at start-up before
+  // it runs), for the window to show. Safe from any thread; an option
+  // command still on its way is not in them yet.
+  CalcOptions Options() const;
 
   // For tests and tools: waits until everything given so far is done (not
   // after an Esc), and a copy of the state.

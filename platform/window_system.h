@@ -83,9 +83,11 @@ struct DialogTemplate {
 };
 
 // A popup menu: items that send a command, items that open a submenu, and
-// separators. "~" marks the mnemonic letter that follows it.
+// separators. "~" marks the mnemonic letter that follows it. A choice is a
+// command that is one of its submenu's mutually exclusive settings: it shows
+// whether it is the setting that holds (PopupMenu::SetChecked).
 struct MenuItemTemplate {
-  enum class Kind : uint8_t { Command, Submenu, Separator };
+  enum class Kind : uint8_t { Command, Choice, Submenu, Separator };
   Kind kind;
   CommandId id;  // the command sent, or the submenu's own id; 0 for a separator
   std::string_view text;
@@ -95,6 +97,7 @@ struct MenuItemTemplate {
 struct MenuTemplate {
   uint32_t id;
   std::span<const MenuItemTemplate> items;
+  std::string_view name;  // what assistive technology calls the menu
 };
 
 // --- presentation parameters -------------------------------------------------
@@ -222,6 +225,10 @@ class PopupMenu : public virtual Presentable {
   // once; the keyboard works its mnemonics. A chosen command reaches the
   // dialog's handler as OnMenuCommand.
   virtual void Popup(Point p) = 0;
+  // Marks the choice item of that command as the setting that holds, and so
+  // the other choices of its submenu as not; a command that is no choice
+  // item is ignored.
+  virtual void CheckChoice(CommandId id) = 0;
 };
 
 enum class MessageBoxKind : uint8_t {

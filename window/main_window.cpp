@@ -6,6 +6,7 @@
 #include "engine/key_codes.h"
 #include "settings/window_placement.h"
 #include "window/dropped_text.h"
+#include "window/menu_choices.h"
 #include "window/resources/help_dialog.h"
 #include "window/resources/main_dialog.h"
 #include "window/resources/popup_menu.h"
@@ -139,6 +140,9 @@ void MainWindow::ShowPopupMenu() {
   menu_ = windowSystem_.LoadMenu(resources::PopupMenu, *dialog_);
   if (!menu_) return;
   ApplyMenuLook(settings_, *menu_);
+  for (const platform::CommandId id : HoldingChoices(calculator_.Options())) {
+    menu_->CheckChoice(id);
+  }
   menu_->Popup(resources::PopupMenuPosition);
 }
 

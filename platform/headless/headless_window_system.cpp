@@ -196,6 +196,51 @@ std::optional<Point> HeadlessPopupMenu::PoppedUpAt() const {
   return poppedUpAt_;
 }
 
+namespace {
+
+// The items of the (sub)menu that holds the choice item id, or nothing.
+std::span<const MenuItemTemplate> MenuOfChoice(std::span<const MenuItemTemplate> items,
+                                               CommandId id) {
+  for (const MenuItemTemplate& item : items) {
+    if (item.kind == MenuItemTemplate::Kind::Choice && item.id == id) return items;
+    if (item.kind == MenuItemTemplate::Kind::Submenu) {
+      if (auto found = MenuOfChoice(item.submenu, id); !found.empty()) return found;
+    }
+  }
+  return {};
+}
+
+void CollectChecked(std::span<const MenuItemTemplate> items, const std::vector<CommandId>& checked,
+                    std::vector<CommandId>& out) {
+  for (const MenuItemTemplate& item : items) {
+    if (item.kind == MenuItemTemplate::Kind::Submenu) CollectChecked(item.submenu, checked, out);
+    if (item.kind == MenuItemTemplate::Kind::Choice &&
+        std::find(checked.begin(), checked.end(), item.id) != checked.end()) {
+      out.push_back(item.id);
+    }
+  }
+}
+
+}  // namespace
+
+// As on a real menu, checking a choice unchecks the other choices of its menu.
+void HeadlessPopupMenu::CheckChoice(CommandId id) {
+  const std::span<const MenuItemTemplate> group = MenuOfChoice(template_.items, id);
+  if (group.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (const MenuItemTemplate& item : group) {
+    if (item.kind == MenuItemTemplate::Kind::Choice) std::erase(checked_, item.id);
+  }
+  checked_.push_back(id);
+}
+
+std::vector<CommandId> HeadlessPopupMenu::CheckedChoices() const {
+  std::lock_guard lock(mutex_);
+  std::vector<CommandId> inOrder;
+  CollectChecked(template_.items, checked_, inOrder);
+  return inOrder;
+}
+
 // --- HeadlessWindowSystem ----------------------------------------------------
 
 HeadlessWindowSystem::~HeadlessWindowSystem() {

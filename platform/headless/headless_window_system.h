@@ -148,16 +148,20 @@ class HeadlessPopupMenu final : public PopupMenu, public HeadlessPresentation {
  public:
   HeadlessPopupMenu(const MenuTemplate& t, HeadlessDialog& owner);
   void Popup(Point p) override;
+  void CheckChoice(CommandId id) override;
   const MenuTemplate& Template() const { return template_; }
   HeadlessDialog& Owner() const { return owner_; }
   // Where the last Popup showed it; nullopt before the first.
   std::optional<Point> PoppedUpAt() const;
+  // The choice items that show as checked, in menu order.
+  std::vector<CommandId> CheckedChoices() const;
 
  private:
   mutable ControlsLock mutex_;
   const MenuTemplate& template_;
   HeadlessDialog& owner_;
   std::optional<Point> poppedUpAt_;
+  std::vector<CommandId> checked_;
 };
 
 struct RecordedMessageBox {

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -81,8 +82,20 @@ QString MenuItemText(std::string_view text) {
   return to;
 }
 
+QString MenuItemPlainText(std::string_view text) {
+  const QString from = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  QString to;
+  to.reserve(from.size());
+  for (qsizetype i = 0; i < from.size(); ++i) {
+    if (from.at(i) == u'~' && i + 1 < from.size()) ++i;  // "~x" reads x, "~~" a tilde
+    to += from.at(i);
+  }
+  return to;
+}
+
 QtPopupMenu::QtPopupMenu(const MenuTemplate& t, QtDialog& owner)
     : QtPresentation(&owner), menu_(new QMenu(owner.Window())) {
+  menu_->setAccessibleName(QString::fromUtf8(t.name.data(), static_cast<qsizetype>(t.name.size())));
   AddItems(*menu_, t.items);
   auto* dropTarget = new MenuDropTarget(*menu_, *this);
   dropTarget->Watch(*menu_);
@@ -100,20 +113,42 @@ QtPopupMenu::~QtPopupMenu() {
   }
 }
 
+// The choices of one menu make one exclusive group: checking one unchecks
+// the others.
 void QtPopupMenu::AddItems(QMenu& menu, std::span<const MenuItemTemplate> items) {
+  QActionGroup* choices = nullptr;
   for (const MenuItemTemplate& item : items) {
     switch (item.kind) {
       case MenuItemTemplate::Kind::Separator: menu.addSeparator(); break;
-      case MenuItemTemplate::Kind::Submenu:
-        AddItems(*menu.addMenu(MenuItemText(item.text)), item.submenu);
+      case MenuItemTemplate::Kind::Submenu: {
+        QMenu* submenu = menu.addMenu(MenuItemText(item.text));
+        submenu->setAccessibleName(MenuItemPlainText(item.text));
+        AddItems(*submenu, item.submenu);
         break;
-      case MenuItemTemplate::Kind::Command: {
-        QAction* action = menu.addAction(MenuItemText(item.text));
-        const CommandId id = item.id;
-        QObject::connect(action, &QAction::triggered, menu_, [this, id] { Chosen(id); });
+      }
+      case MenuItemTemplate::Kind::Command: AddCommand(menu, item); break;
+      case MenuItemTemplate::Kind::Choice: {
+        QAction* action = AddCommand(menu, item);
+        if (choices == nullptr) choices = new QActionGroup(&menu);
+        action->setCheckable(true);
+        action->setActionGroup(choices);
+        choices_.emplace_back(item.id, action);
         break;
       }
     }
+  }
+}
+
+QAction* QtPopupMenu::AddCommand(QMenu& menu, const MenuItemTemplate& item) {
+  QAction* action = menu.addAction(MenuItemText(item.text));
+  const CommandId id = item.id;
+  QObject::connect(action, &QAction::triggered, menu_, [this, id] { Chosen(id); });
+  return action;
+}
+
+void QtPopupMenu::CheckChoice(CommandId id) {
+  for (const auto& [choice, action] : choices_) {
+    if (choice == id && action != nullptr) action->setChecked(true);
   }
 }
 

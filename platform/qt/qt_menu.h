@@ -11,6 +11,8 @@
 #include <QString>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_presentation.h"
@@ -20,6 +22,8 @@ namespace tabulex::platform::qt {
 // A template's item text as a QMenu text: "~x" marks the mnemonic x ("&x"),
 // and a literal "&" is doubled.
 QString MenuItemText(std::string_view text);
+// The same text as it reads, without its mnemonic mark.
+QString MenuItemPlainText(std::string_view text);
 
 class QtPopupMenu final : public PopupMenu, public QtPresentation {
  public:
@@ -27,6 +31,7 @@ class QtPopupMenu final : public PopupMenu, public QtPresentation {
   ~QtPopupMenu() override;
 
   void Popup(Point p) override;
+  void CheckChoice(CommandId id) override;
   QMenu* Menu() const { return menu_; }
 
  protected:
@@ -35,10 +40,13 @@ class QtPopupMenu final : public PopupMenu, public QtPresentation {
 
  private:
   void AddItems(QMenu& menu, std::span<const MenuItemTemplate> items);
+  QAction* AddCommand(QMenu& menu, const MenuItemTemplate& item);
   void Chosen(CommandId id);
   QtDialog* Dialog() const { return dynamic_cast<QtDialog*>(Owner()); }
 
   QPointer<QMenu> menu_;  // the dialog's window deletes it when it goes first
+  // The choice items by command; the menu owns them.
+  std::vector<std::pair<CommandId, QPointer<QAction>>> choices_;
   // Takes the drops on the menu and its submenus; the menu owns it.
   QPointer<QObject> dropTarget_;
 };

@@ -353,6 +353,71 @@ AccessibleView AccessibleOf(const Control& control) {
   return view;
 }
 
+namespace {
+
+std::string RoleName(QAccessible::Role role) {
+  switch (role) {
+    case QAccessible::Window: return "window";
+    case QAccessible::Dialog: return "dialog";
+    case QAccessible::StaticText: return "static text";
+    case QAccessible::EditableText: return "editable text";
+    case QAccessible::PopupMenu: return "popup menu";
+    case QAccessible::MenuItem: return "menu item";
+    case QAccessible::Separator: return "separator";
+    case QAccessible::Client: return "client";
+    default: break;
+  }
+  return std::to_string(static_cast<int>(role));
+}
+
+AccessibleNode TreeOf(QAccessibleInterface* iface) {
+  AccessibleNode node;
+  if (iface == nullptr) return node;
+  node.role = RoleName(iface->role());
+  node.name = iface->text(QAccessible::Name).toStdString();
+  node.description = iface->text(QAccessible::Description).toStdString();
+  const QAccessible::State state = iface->state();
+  node.focused = state.focused;
+  node.checkable = state.checkable;
+  node.checked = state.checked;
+  if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+    for (const QString& action : actions->actionNames()) node.actions.push_back(action.toStdString());
+  }
+  for (int i = 0; i < iface->childCount(); ++i) node.children.push_back(TreeOf(iface->child(i)));
+  return node;
+}
+
+}  // namespace
+
+AccessibleNode AccessibleTreeOf(const Dialog& dialog) {
+  return TreeOf(QAccessible::queryAccessibleInterface(Of(dialog).Window()));
+}
+
+AccessibleNode AccessibleTreeOf(const Control& control) {
+  return TreeOf(QAccessible::queryAccessibleInterface(&WidgetOf(control)));
+}
+
+AccessibleNode AccessibleTreeOf(const PopupMenu& menu) {
+  return TreeOf(QAccessible::queryAccessibleInterface(&MenuOf(menu)));
+}
+
+std::optional<AccessibleNode> AccessibleTreeOfWindow(std::string_view title) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->windowTitle() == FromUtf8(title)) {
+      return TreeOf(QAccessible::queryAccessibleInterface(window));
+    }
+  }
+  return std::nullopt;
+}
+
+bool DoAccessibleAction(Control& control, std::string_view action) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&WidgetOf(control));
+  QAccessibleActionInterface* actions = iface != nullptr ? iface->actionInterface() : nullptr;
+  if (actions == nullptr || !actions->actionNames().contains(FromUtf8(action))) return false;
+  actions->doAction(FromUtf8(action));
+  return true;
+}
+
 Identity ApplicationIdentity() {
   return {QApplication::applicationName().toStdString(),
           QGuiApplication::desktopFileName().toStdString(),

@@ -130,6 +130,27 @@ struct AccessibleView {
 };
 AccessibleView AccessibleOf(const Control& control);
 
+// An object of the accessibility tree as assistive technology sees it.
+struct AccessibleNode {
+  std::string role;  // "window", "dialog", "static text", "editable text", "popup menu",
+                     // "menu item", "separator", or another role's number
+  std::string name;
+  std::string description;
+  bool focused = false;
+  bool checkable = false;
+  bool checked = false;
+  std::vector<std::string> actions;
+  std::vector<AccessibleNode> children;
+};
+AccessibleNode AccessibleTreeOf(const Dialog& dialog);
+AccessibleNode AccessibleTreeOf(const Control& control);
+AccessibleNode AccessibleTreeOf(const PopupMenu& menu);
+// The tree of the first open window of that title.
+std::optional<AccessibleNode> AccessibleTreeOfWindow(std::string_view title);
+// Carries out the control's accessible action of that name; false when it
+// has none of that name.
+bool DoAccessibleAction(Control& control, std::string_view action);
+
 // --- the application ---------------------------------------------------------
 
 struct Identity {

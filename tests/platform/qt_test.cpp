@@ -298,7 +298,7 @@ TEST_F(QtDialogTest, ControlsAndMenusFallBackOnTheDialogsPresentation) {
       {MenuItemTemplate::Kind::Command, 4, "four", {}},
       {MenuItemTemplate::Kind::Submenu, 2, "more", sub},
   }};
-  const MenuTemplate menuTemplate{300, items};
+  const MenuTemplate menuTemplate{300, items, "menu"};
   auto menu = ws.LoadMenu(menuTemplate, *dialog);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->QueryFont(), "12.Courier Bold");
@@ -620,7 +620,7 @@ TEST_F(QtDialogTest, FontsAndColoursDroppedOnTheOpenMenuGoOntoTheMenu) {
       {MenuItemTemplate::Kind::Command, 4, "~four", {}},
       {MenuItemTemplate::Kind::Submenu, 2, "~more", sub},
   }};
-  const MenuTemplate menuTemplate{300, items};
+  const MenuTemplate menuTemplate{300, items, "Functions"};
   dialog->SetSize(240, 160);
   dialog->Show();
   auto menu = ws.LoadMenu(menuTemplate, *dialog);
@@ -687,7 +687,7 @@ TEST_F(QtDialogTest, PopupMenuShowsWhereAskedAndSendsItsCommands) {
       {MenuItemTemplate::Kind::Submenu, 2, "~arc", arc},
       {MenuItemTemplate::Kind::Command, 22, "R&D", {}},
   }};
-  const MenuTemplate menuTemplate{300, items};
+  const MenuTemplate menuTemplate{300, items, "Functions"};
   dialog->SetSize(240, 160);
   dialog->Show();
   probe::WaitForPlacement(*dialog);
@@ -707,6 +707,62 @@ TEST_F(QtDialogTest, PopupMenuShowsWhereAskedAndSendsItsCommands) {
   menu->Popup({20, 50});
   probe::TypeInMenu("ac");  // the submenu, then its item
   EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Menu, 32}}));
+}
+
+// Each submenu's choices are one group: checking one unchecks the others of
+// that submenu only. Assistive technology reads the menu's and the submenus'
+// names and every item's checked state.
+TEST_F(QtDialogTest, PopupMenuChoicesShowWhichSettingHolds) {
+  using Kind = MenuItemTemplate::Kind;
+  const std::array<MenuItemTemplate, 2> mode{{
+      {Kind::Choice, 351, "~Algebraic", {}},
+      {Kind::Choice, 352, "~RPN", {}},
+  }};
+  const std::array<MenuItemTemplate, 3> base{{
+      {Kind::Choice, 353, "~binary", {}},
+      {Kind::Choice, 355, "~decimal", {}},
+      {Kind::Command, 300, "~negate", {}},
+  }};
+  const std::array<MenuItemTemplate, 2> items{{
+      {Kind::Submenu, 6, "~mode", mode},
+      {Kind::Submenu, 7, "~base", base},
+  }};
+  const MenuTemplate menuTemplate{300, items, "Functions and options"};
+  dialog->Show();
+  auto menu = ws.LoadMenu(menuTemplate, *dialog);
+  ASSERT_NE(menu, nullptr);
+  // [submenu][item] -> checked, from what assistive technology reads.
+  auto checked = [&] {
+    std::vector<std::vector<bool>> out;
+    for (const probe::AccessibleNode& entry : probe::AccessibleTreeOf(*menu).children) {
+      out.emplace_back();
+      if (entry.children.empty()) continue;
+      for (const probe::AccessibleNode& item : entry.children.front().children) {
+        out.back().push_back(item.checked);
+      }
+    }
+    return out;
+  };
+  using Checks = std::vector<std::vector<bool>>;
+  EXPECT_EQ(checked(), (Checks{{false, false}, {false, false, false}}));
+  menu->CheckChoice(352);
+  menu->CheckChoice(353);
+  EXPECT_EQ(checked(), (Checks{{false, true}, {true, false, false}}));
+  menu->CheckChoice(351);
+  menu->CheckChoice(300);  // a command, not a choice: nothing
+  menu->CheckChoice(999);
+  EXPECT_EQ(checked(), (Checks{{true, false}, {true, false, false}}));
+
+  const probe::AccessibleNode tree = probe::AccessibleTreeOf(*menu);
+  EXPECT_EQ(tree.name, "Functions and options");
+  ASSERT_EQ(tree.children.size(), 2u);
+  ASSERT_EQ(tree.children[1].children.size(), 1u);
+  const probe::AccessibleNode& baseMenu = tree.children[1].children[0];
+  EXPECT_EQ(baseMenu.name, "base");
+  ASSERT_EQ(baseMenu.children.size(), 3u);
+  EXPECT_EQ(baseMenu.children[0].name, "binary");
+  EXPECT_TRUE(baseMenu.children[0].checkable);
+  EXPECT_FALSE(baseMenu.children[2].checkable);  // the command
 }
 
 // --- the window thread ---------------------------------------------------------------

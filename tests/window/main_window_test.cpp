@@ -8,6 +8,7 @@
 #include "engine/key_codes.h"
 #include "tests/window/window_fixture.h"
 #include "window/dropped_text.h"
+#include "window/menu_choices.h"
 #include "window/resources/popup_menu.h"
 
 namespace tabulex::windowtest {
@@ -26,7 +27,10 @@ TEST(PopupMenu, EveryCommandOnceWithItsCodes) {
           if (item.kind == Kind::Submenu) {
             EXPECT_FALSE(KeysForMenuId(item.id)) << item.text;
             walk(item.submenu);
-          } else if (item.kind == Kind::Command) {
+          } else if (item.kind == Kind::Command || item.kind == Kind::Choice) {
+            // The options, and only they, are choices.
+            EXPECT_EQ(item.kind == Kind::Choice, KeysForMenuId(item.id)->prefix == OptionPrefix)
+                << item.text;
             ids.push_back(item.id);
             EXPECT_NE(item.text.find('~'), std::string_view::npos) << item.text;
           }
@@ -43,6 +47,42 @@ TEST(PopupMenu, EveryCommandOnceWithItsCodes) {
     EXPECT_EQ(keys->code, c.code) << c.name;
   }
 }
+
+// --- the menu's choices ------------------------------------------------------------
+
+constexpr platform::CommandId Option(OptionCode code) { return MenuIdOf(CommandKind::Option, code); }
+
+struct ChoicesCase {
+  const char* name;
+  CalcOptions options;
+  std::vector<platform::CommandId> choices;
+};
+
+class HoldingChoicesOf : public ::testing::TestWithParam<ChoicesCase> {};
+
+TEST_P(HoldingChoicesOf, OnePerSubmenuInMenuOrder) {
+  EXPECT_EQ(HoldingChoices(GetParam().options), GetParam().choices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, HoldingChoicesOf,
+    ::testing::Values(
+        ChoicesCase{"Defaults",
+                    {},
+                    {Option(OptionAlgebraic), Option(OptionDecimal), Option(OptionReal),
+                     Option(OptionRadians), Option(OptionClickOn)}},
+        ChoicesCase{"EveryOtherSetting",
+                    {.base = 16, .rpn = true, .complex = true, .degrees = true, .keyClick = false},
+                    {Option(OptionRpn), Option(OptionHexadecimal), Option(OptionComplex),
+                     Option(OptionDegrees), Option(OptionClickOff)}},
+        ChoicesCase{"Binary", {.base = 2}, {Option(OptionAlgebraic), Option(OptionBinary),
+                     Option(OptionReal), Option(OptionRadians), Option(OptionClickOn)}},
+        ChoicesCase{"Octal", {.base = 8}, {Option(OptionAlgebraic), Option(OptionOctal),
+                     Option(OptionReal), Option(OptionRadians), Option(OptionClickOn)}},
+        // Only a settings file sets such a base; the menu has no item for it.
+        ChoicesCase{"BaseNotOffered", {.base = 5}, {Option(OptionAlgebraic), Option(OptionReal),
+                     Option(OptionRadians), Option(OptionClickOn)}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TypedCase {
   const char* name;
@@ -287,6 +327,44 @@ TEST_F(MainWindowTest, DroppedFontSpreadsAndIsSaved) {
   EXPECT_TRUE(IniQueryString(ini, "Font", "Memory", font, 256));
   EXPECT_STREQ(font, "14.Courier");
   IniClose(ini);
+}
+
+// The menu shows the settings the engine has made, those loaded at start
+// included, each time it opens.
+TEST_F(MainWindowTest, TheMenuChecksTheSettingsThatHold) {
+  {
+    IniHandle ini = IniCreate(SettingsFile(), false);
+    ASSERT_NE(ini, nullptr);
+    const uint32_t octal = 8;
+    IniWriteData(ini, "Options", "Base", &octal, sizeof octal);
+    IniClose(ini);
+  }
+  Open();
+  auto checked = [this] {
+    std::vector<platform::CommandId> ids;
+    OnWindowThread([&] {
+      window_->OnCtrlKey();
+      ids = dynamic_cast<platform::HeadlessPopupMenu&>(*window_->Menu()).CheckedChoices();
+    });
+    return ids;
+  };
+  EXPECT_EQ(checked(), (std::vector<platform::CommandId>{Option(OptionAlgebraic),
+                                                         Option(OptionOctal), Option(OptionReal),
+                                                         Option(OptionRadians),
+                                                         Option(OptionClickOn)}));
+  for (OptionCode code : {OptionRpn, OptionHexadecimal, OptionComplex, OptionDegrees,
+                          OptionClickOff}) {
+    OnWindowThread([&] { window_->OnMenuCommand(Option(code)); });
+  }
+  Idle();
+  EXPECT_EQ(checked(), (std::vector<platform::CommandId>{Option(OptionRpn),
+                                                         Option(OptionHexadecimal),
+                                                         Option(OptionComplex),
+                                                         Option(OptionDegrees),
+                                                         Option(OptionClickOff)}));
+  OnWindowThread([this] { window_->OnButton1Down(142); });  // hex -> binary
+  Idle();
+  EXPECT_EQ(checked()[1], Option(OptionBinary));
 }
 
 TEST_F(MainWindowTest, AFontOnTheOpenMenuCountsWhenACommandIsChosen) {

@@ -3,7 +3,8 @@
 // Popup menu 300: the functions and options, opened with Ctrl or mouse
 // button 2. A command item's id is its command's menu id from the key-code
 // table, so the menu and the engine cannot disagree; a submenu's own id is
-// below 300 and sends nothing. "~" marks the mnemonic.
+// below 300 and sends nothing. "~" marks the mnemonic. The options are
+// choices: each option submenu shows which of its settings holds.
 
 #include <array>
 
@@ -20,14 +21,14 @@ using Kind = platform::MenuItemTemplate::Kind;
 constexpr MenuItemTemplate Item(CommandKind kind, uint8_t code, std::string_view text) {
   return {Kind::Command, MenuIdOf(kind, code), text, {}};
 }
+constexpr MenuItemTemplate Choice(OptionCode code, std::string_view text) {
+  return {Kind::Choice, MenuIdOf(CommandKind::Option, code), text, {}};
+}
 constexpr MenuItemTemplate Fn(FunctionCode code, std::string_view text) {
   return Item(CommandKind::Function, code, text);
 }
 constexpr MenuItemTemplate Pair(PairFunctionCode code, std::string_view text) {
   return Item(CommandKind::PairFunction, code, text);
-}
-constexpr MenuItemTemplate Opt(OptionCode code, std::string_view text) {
-  return Item(CommandKind::Option, code, text);
 }
 constexpr MenuItemTemplate Submenu(platform::CommandId id, std::string_view text,
                                    std::span<const MenuItemTemplate> items) {
@@ -56,26 +57,26 @@ inline constexpr std::array<MenuItemTemplate, 3> Convert{{
     Fn(FunctionSwap, "~swap"),
 }};
 inline constexpr std::array<MenuItemTemplate, 2> Mode{{
-    Opt(OptionAlgebraic, "~Algebraic"),
-    Opt(OptionRpn, "~RPN"),
+    Choice(OptionAlgebraic, "~Algebraic"),
+    Choice(OptionRpn, "~RPN"),
 }};
 inline constexpr std::array<MenuItemTemplate, 4> Base{{
-    Opt(OptionBinary, "~binary"),
-    Opt(OptionOctal, "~octal"),
-    Opt(OptionDecimal, "~decimal"),
-    Opt(OptionHexadecimal, "~hexadecimal"),
+    Choice(OptionBinary, "~binary"),
+    Choice(OptionOctal, "~octal"),
+    Choice(OptionDecimal, "~decimal"),
+    Choice(OptionHexadecimal, "~hexadecimal"),
 }};
 inline constexpr std::array<MenuItemTemplate, 2> Field{{
-    Opt(OptionReal, "~Real"),
-    Opt(OptionComplex, "~Complex"),
+    Choice(OptionReal, "~Real"),
+    Choice(OptionComplex, "~Complex"),
 }};
 inline constexpr std::array<MenuItemTemplate, 2> Phase{{
-    Opt(OptionDegrees, "~degrees"),
-    Opt(OptionRadians, "~radians"),
+    Choice(OptionDegrees, "~degrees"),
+    Choice(OptionRadians, "~radians"),
 }};
 inline constexpr std::array<MenuItemTemplate, 2> Click{{
-    Opt(OptionClickOff, "~disable"),
-    Opt(OptionClickOn, "~enable"),
+    Choice(OptionClickOff, "~disable"),
+    Choice(OptionClickOn, "~enable"),
 }};
 
 inline constexpr std::array<MenuItemTemplate, 20> Items{{
@@ -92,7 +93,8 @@ inline constexpr std::array<MenuItemTemplate, 20> Items{{
 
 constexpr uint32_t PopupMenuId = 300;
 
-inline constexpr platform::MenuTemplate PopupMenu{PopupMenuId, menu_detail::Items};
+inline constexpr platform::MenuTemplate PopupMenu{PopupMenuId, menu_detail::Items,
+                                                  "Functions and options"};
 
 // Where the menu opens, in the main window's coordinates (origin bottom left):
 // always there, never at the pointer.
