@@ -467,6 +467,116 @@ ComplexValue Draw(Random& r, double lo, double hi) {
   return {r.Sign() * r.LogUniform(lo, hi), r.Sign() * r.LogUniform(lo, hi)};
 }
 
+
+std::optional<ComplexValue> ComplexFunctionDegrees(int code, ComplexValue z) {
+  try {
+    return ApplyFunction(code, z, true, true, nullptr);
+  } catch (const MathError&) {
+    return std::nullopt;
+  }
+}
+
+using StdComplex = std::complex<double>;
+
+// The cosine and sine of x degrees, exact at multiples of 90.
+void ExactCircularDegrees(mpfr_ptr cosine, mpfr_ptr sine, double x) {
+  const double r = std::fmod(x, 360.0);
+  if (std::fmod(r, 90.0) == 0) {
+    const int quarter = static_cast<int>(std::lround(r / 90.0) + 4) % 4;
+    const double table[] = {0, 1, 0, -1};
+    mpfr_set_d(sine, table[quarter], MPFR_RNDN);
+    mpfr_set_d(cosine, table[(quarter + 1) % 4], MPFR_RNDN);
+    return;
+  }
+  Big angle;
+  ExactRadians(angle.get(), x);
+  mpfr_sin_cos(sine, cosine, angle.get(), MPFR_RNDN);
+}
+
+void ExactHyperbolicDegrees(mpfr_ptr cosh, mpfr_ptr sinh, double x) {
+  Big pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  Big angle(x);
+  mpfr_mul(angle.get(), angle.get(), pi.get(), MPFR_RNDN);
+  mpfr_div_ui(angle.get(), angle.get(), 180, MPFR_RNDN);
+  mpfr_sinh_cosh(sinh, cosh, angle.get(), MPFR_RNDN);
+}
+
+// sin, cos, tan (circular) or sinh, cosh, tanh of z degrees from the exact
+// parts: sin(a + ib) = sin a cosh b + i cos a sinh b and so on, tan and tanh
+// as quotients; a pole gives an infinite part.
+enum class Kind { Sin, Cos, Tan };
+
+void ExactDegreeTrig(mpc_ptr out, ComplexValue z, bool hyperbolic, Kind kind) {
+  Big c, s, ch, sh;
+  if (hyperbolic) {
+    ExactHyperbolicDegrees(ch.get(), sh.get(), z.re);
+    ExactCircularDegrees(c.get(), s.get(), z.im);
+  } else {
+    ExactCircularDegrees(c.get(), s.get(), z.re);
+    ExactHyperbolicDegrees(ch.get(), sh.get(), z.im);
+  }
+  mpc_t sine, cosine;
+  mpc_init2(sine, Precision);
+  mpc_init2(cosine, Precision);
+  if (hyperbolic) {  // sinh = sh c + i ch s, cosh = ch c + i sh s
+    mpfr_mul(mpc_realref(sine), sh.get(), c.get(), MPFR_RNDN);
+    mpfr_mul(mpc_imagref(sine), ch.get(), s.get(), MPFR_RNDN);
+    mpfr_mul(mpc_realref(cosine), ch.get(), c.get(), MPFR_RNDN);
+    mpfr_mul(mpc_imagref(cosine), sh.get(), s.get(), MPFR_RNDN);
+  } else {  // sin = s ch + i c sh, cos = c ch - i s sh
+    mpfr_mul(mpc_realref(sine), s.get(), ch.get(), MPFR_RNDN);
+    mpfr_mul(mpc_imagref(sine), c.get(), sh.get(), MPFR_RNDN);
+    mpfr_mul(mpc_realref(cosine), c.get(), ch.get(), MPFR_RNDN);
+    mpfr_mul(mpc_imagref(cosine), s.get(), sh.get(), MPFR_RNDN);
+    mpfr_neg(mpc_imagref(cosine), mpc_imagref(cosine), MPFR_RNDN);
+  }
+  if (kind == Kind::Sin) mpc_set(out, sine, MPC_RNDNN);
+  if (kind == Kind::Cos) mpc_set(out, cosine, MPC_RNDNN);
+  if (kind == Kind::Tan) {
+    if (mpc_cmp_si(cosine, 0) == 0) {
+      mpc_set_d_d(out, Inf, Inf, MPC_RNDNN);
+    } else {
+      mpc_div(out, sine, cosine, MPC_RNDNN);
+    }
+  }
+  mpc_clear(sine);
+  mpc_clear(cosine);
+}
+
+// An arc function's exact result in degrees: both parts times 180/pi.
+void ExactArcDegrees(int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t), mpc_ptr out, ComplexValue z) {
+  SetExact(out, z);
+  f(out, out, MPC_RNDNN);
+  Big pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  for (mpfr_ptr part : {mpc_realref(out), mpc_imagref(out)}) {
+    mpfr_mul_ui(part, part, 180, MPFR_RNDN);
+    mpfr_div(part, part, pi.get(), MPFR_RNDN);
+  }
+}
+
+StdComplex ToRadians(StdComplex z) { return {DegreesToRadians(z.real()), DegreesToRadians(z.imag())}; }
+StdComplex ToDegrees(StdComplex z) { return {RadiansToDegrees(z.real()), RadiansToDegrees(z.imag())}; }
+
+// Points for the arc functions: moderate ones, the whole range, and points
+// next to the branch cuts (beyond -1 and 1 on the real axis, or beyond -i
+// and i on the imaginary axis with across) and to the branch points.
+ComplexValue DrawArc(Random& r, bool across) {
+  const double u = r.Unit();
+  ComplexValue z;
+  if (u < 0.35) {
+    z = {r.Uniform(-3, 3), r.Uniform(-3, 3)};
+  } else if (u < 0.65) {
+    z = Draw(r, 1e-300, 1e300);
+  } else if (u < 0.85) {
+    z = {r.Sign() * (1 + r.LogUniform(1e-17, 1e3)), r.Sign() * r.LogUniform(1e-300, 1e-3)};
+  } else {
+    z = {r.Sign() * (1 + r.Sign() * r.LogUniform(1e-17, 1e-3)), r.Sign() * r.LogUniform(1e-300, 1)};
+  }
+  return across ? ComplexValue{z.im, z.re} : z;
+}
+
 void ComplexFunctions() {
   using Mpc1 = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
   auto one = [](int code) {
@@ -486,6 +596,56 @@ void ComplexFunctions() {
     for (int i = 0; i < RandomPoints; ++i) p.push_back({draw(r), {}});
     return p;
   };
+  auto degrees = [](int code) {
+    return [code](ComplexValue z, ComplexValue) { return ComplexFunctionDegrees(code, z); };
+  };
+  auto trigDegrees = [](bool hyperbolic, Kind kind) {
+    return [hyperbolic, kind](mpc_ptr out, ComplexValue z, ComplexValue) {
+      ExactDegreeTrig(out, z, hyperbolic, kind);
+    };
+  };
+  auto arcDegrees = [](Mpc1 f) {
+    return [f](mpc_ptr out, ComplexValue z, ComplexValue) { ExactArcDegrees(f, out, z); };
+  };
+  auto circular = [](Random& r) {
+    const double a = r.Unit() < 0.7 ? r.Uniform(-10, 10) : r.Sign() * r.LogUniform(1e-20, 1);
+    const double b = r.Unit() < 0.7 ? r.Uniform(-40, 40) : r.Sign() * r.LogUniform(1e-20, 1);
+    return ComplexValue{a, b};
+  };
+  auto hyperbolic = [](Random& r) {
+    const double a = r.Unit() < 0.7 ? r.Uniform(-40, 40) : r.Sign() * r.LogUniform(1e-20, 1);
+    const double b = r.Unit() < 0.7 ? r.Uniform(-10, 10) : r.Sign() * r.LogUniform(1e-20, 1);
+    return ComplexValue{a, b};
+  };
+  // Degrees: angles across a few turns, whole multiples of 15 among them,
+  // and parts up to about 40 in radians.
+  auto angleDegrees = [](Random& r) {
+    const double u = r.Unit();
+    if (u < 0.2) return 15 * std::round(r.Uniform(-48, 48));
+    if (u < 0.7) return r.Uniform(-720, 720);
+    return r.Sign() * r.LogUniform(1e-20, 1e22);
+  };
+  auto circularDegrees = [angleDegrees](Random& r) {
+    const double b = r.Unit() < 0.7 ? r.Uniform(-2300, 2300) : r.Sign() * r.LogUniform(1e-20, 10);
+    return ComplexValue{angleDegrees(r), r.Unit() < 0.1 ? 0.0 : b};
+  };
+  auto hyperbolicDegrees = [angleDegrees](Random& r) {
+    const double a = r.Unit() < 0.7 ? r.Uniform(-2300, 2300) : r.Sign() * r.LogUniform(1e-20, 10);
+    return ComplexValue{r.Unit() < 0.1 ? 0.0 : a, angleDegrees(r)};
+  };
+  const std::vector<ComplexValue> arcHard = {
+      {1e150, 1e150}, {1e10, 1e10}, {0.5, 1e-20}, {1, 1e-20}, {2, 0}, {-2, 0}, {2, -0.0},
+      {-2, 1e-20}, {-2, -1e-20}, {0.034, -2.5e13}, {0, 0}, {1e-300, 1e-300}, {-1, 0},
+      {1.0000000000000002, 0}, {1e-20, 1}, {0.5, 0}, {1e300, -1e-300}, {0, 1e300}};
+  const std::vector<ComplexValue> atanHard = {
+      {1e-300, 1e-300}, {0, 2}, {0, -2}, {-0.0, 2}, {0, 0.5}, {1e-20, 1}, {1, 1e-20},
+      {1e300, 1e300}, {0.6, 0.8}, {0, 1}, {0, -1}, {1, 0}, {1e-20, -1}, {5e-310, 1e-310}};
+  const std::vector<ComplexValue> degreeHard = {
+      {30, 0}, {90, 0}, {180, 0}, {90, 30}, {90, 10}, {45, 0}, {270, 1e-20},
+      {89.99999999, 0}, {9e20, 5}, {1e22, -1}, {0, 1e-300}, {135, 1000}};
+  const std::vector<ComplexValue> hyperbolicDegreeHard = {
+      {0, 30}, {0, 90}, {0, 180}, {30, 90}, {10, 90}, {0, 45}, {1e-20, 270},
+      {0, 89.99999999}, {5, 9e20}, {-1, 1e22}, {1e-300, 0}, {1000, 135}};
   std::vector<ComplexRow> rows = {
       {"csqrt", one(FunctionSqrt),
        [](std::complex<double> z, std::complex<double>) { return std::sqrt(z); }, ref(mpc_sqrt),
@@ -525,6 +685,66 @@ void ComplexFunctions() {
              return ComplexValue{a, b};
            },
            34)},
+      {"ccos", one(FunctionCos),
+       [](StdComplex z, StdComplex) { return std::cos(z); }, ref(mpc_cos),
+       points({{1e-20, 1e-20}, {Pi / 2, 1e-10}, {0, 1}, {3, 20}, {-2, -30}, {1, 1e-10}},
+              circular, 37)},
+      {"ctan", one(FunctionTan),
+       [](StdComplex z, StdComplex) { return std::tan(z); }, ref(mpc_tan),
+       points({{1e-20, 1e-20}, {Pi / 2, 1e-10}, {1, 1e-20}, {3, 20}, {-2, -30}, {0, 1e-300}},
+              circular, 38)},
+      {"csinh", one(FunctionSinh),
+       [](StdComplex z, StdComplex) { return std::sinh(z); }, ref(mpc_sinh),
+       points({{1e-20, 1e-20}, {1e-20, 1}, {1, 0}, {20, 3}, {-30, -2}, {700, 1}},
+              hyperbolic, 39)},
+      {"ccosh", one(FunctionCosh),
+       [](StdComplex z, StdComplex) { return std::cosh(z); }, ref(mpc_cosh),
+       points({{1e-20, 1e-20}, {1e-20, 1}, {1, 0}, {20, 3}, {-30, -2}, {700, 1}},
+              hyperbolic, 40)},
+      {"ctanh", one(FunctionTanh),
+       [](StdComplex z, StdComplex) { return std::tanh(z); }, ref(mpc_tanh),
+       points({{1e-20, 1e-20}, {1e-20, 1}, {30, 1}, {20, 3}, {-30, -2}, {1e-300, 0}},
+              hyperbolic, 41)},
+      {"clog10", one(FunctionLog10),
+       [](StdComplex z, StdComplex) { return std::log10(z); }, ref(mpc_log10),
+       points({{0.6, 0.8}, {-1, 1e-20}, {10, 0}, {-10, 0}, {0, 1}, {1e300, 1e-300}},
+              [](Random& r) { return Draw(r, 1e-300, 1e300); }, 42)},
+      {"casin", one(FunctionAsin),
+       [](StdComplex z, StdComplex) { return std::asin(z); }, ref(mpc_asin),
+       points(arcHard, [](Random& r) { return DrawArc(r, false); }, 43)},
+      {"cacos", one(FunctionAcos),
+       [](StdComplex z, StdComplex) { return std::acos(z); }, ref(mpc_acos),
+       points(arcHard, [](Random& r) { return DrawArc(r, false); }, 44)},
+      {"catan", one(FunctionAtan),
+       [](StdComplex z, StdComplex) { return std::atan(z); }, ref(mpc_atan),
+       points(atanHard, [](Random& r) { return DrawArc(r, true); }, 45)},
+      {"csin degrees", degrees(FunctionSin),
+       [](StdComplex z, StdComplex) { return std::sin(ToRadians(z)); },
+       trigDegrees(false, Kind::Sin), points(degreeHard, circularDegrees, 46)},
+      {"ccos degrees", degrees(FunctionCos),
+       [](StdComplex z, StdComplex) { return std::cos(ToRadians(z)); },
+       trigDegrees(false, Kind::Cos), points(degreeHard, circularDegrees, 47)},
+      {"ctan degrees", degrees(FunctionTan),
+       [](StdComplex z, StdComplex) { return std::tan(ToRadians(z)); },
+       trigDegrees(false, Kind::Tan), points(degreeHard, circularDegrees, 48)},
+      {"csinh degrees", degrees(FunctionSinh),
+       [](StdComplex z, StdComplex) { return std::sinh(ToRadians(z)); },
+       trigDegrees(true, Kind::Sin), points(hyperbolicDegreeHard, hyperbolicDegrees, 49)},
+      {"ccosh degrees", degrees(FunctionCosh),
+       [](StdComplex z, StdComplex) { return std::cosh(ToRadians(z)); },
+       trigDegrees(true, Kind::Cos), points(hyperbolicDegreeHard, hyperbolicDegrees, 50)},
+      {"ctanh degrees", degrees(FunctionTanh),
+       [](StdComplex z, StdComplex) { return std::tanh(ToRadians(z)); },
+       trigDegrees(true, Kind::Tan), points(hyperbolicDegreeHard, hyperbolicDegrees, 51)},
+      {"casin degrees", degrees(FunctionAsin),
+       [](StdComplex z, StdComplex) { return ToDegrees(std::asin(z)); }, arcDegrees(mpc_asin),
+       points(arcHard, [](Random& r) { return DrawArc(r, false); }, 52)},
+      {"cacos degrees", degrees(FunctionAcos),
+       [](StdComplex z, StdComplex) { return ToDegrees(std::acos(z)); }, arcDegrees(mpc_acos),
+       points(arcHard, [](Random& r) { return DrawArc(r, false); }, 53)},
+      {"catan degrees", degrees(FunctionAtan),
+       [](StdComplex z, StdComplex) { return ToDegrees(std::atan(z)); }, arcDegrees(mpc_atan),
+       points(atanHard, [](Random& r) { return DrawArc(r, true); }, 54)},
   };
 
   // z^w with a real exponent.

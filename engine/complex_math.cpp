@@ -21,8 +21,6 @@ ComplexValue Round(Ext z) { return {static_cast<double>(z.re), static_cast<doubl
 
 Extended Modulus(Extended re, Extended im) { return std::sqrt(re * re + im * im); }
 
-Extended Log(Extended x) { return std::log2(x) * Ln2; }
-
 // a / b; a zero divisor is a math error (0/0 or x/0 on the processor).
 Ext Divide(Ext a, Ext b) {
   const Extended d = b.re * b.re + b.im * b.im;
@@ -45,22 +43,6 @@ Hyperbolic BoundedHyperbolic(TwoPart b) {
   const Extended plus = Exp(rounded);
   const Extended minus = 1.0L / plus;
   return {(plus + minus) / 2, (plus - minus) / 2};
-}
-
-// The principal root of 1 - z^2, with angle 0 when 1 - z^2 is 0.
-Ext RootOfOneMinusSquare(Extended x, Extended y) {
-  const Extended re = 1 - (x * x - y * y);
-  const Extended im = -2 * x * y;
-  if (re == 0 && im == 0) return {0, 0};
-  const Extended r = std::sqrt(Modulus(re, im));
-  const Extended half = Arg(re, im) / 2;
-  return {r * std::cos(half), r * std::sin(half)};
-}
-
-// -i ln u = (arg u, -ln |u|).
-ComplexValue MinusILn(Ext u) {
-  const Extended angle = Arg(u.re, u.im);
-  return Round({angle, -Log(Modulus(u.re, u.im))});
 }
 
 // sin z = sin a cosh b + i cos a sinh b, with the cosine and sine of a given.
@@ -143,29 +125,6 @@ ComplexValue ComplexCosDegrees(ComplexValue z) {
 ComplexValue ComplexTanDegrees(ComplexValue z) {
   if (z.re == 0 && z.im == 0) return {0.0, 0.0};
   return TanOf(CircularOfDegrees(z.re), RadiansOfDegrees(z.im));
-}
-
-// asin z = -i ln(iz + sqrt(1 - z^2)).
-ComplexValue ComplexAsin(ComplexValue z) {
-  const Ext root = RootOfOneMinusSquare(z.re, z.im);
-  return MinusILn({-static_cast<Extended>(z.im) + root.re, z.re + root.im});
-}
-
-// acos z = -i ln(z + i sqrt(1 - z^2)).
-ComplexValue ComplexAcos(ComplexValue z) {
-  const Ext root = RootOfOneMinusSquare(z.re, z.im);
-  return MinusILn({z.re - root.im, z.im + root.re});
-}
-
-// atan z = (arg u / 2, -ln |u| / 2) with u = (1 + iz) / (1 - iz).
-ComplexValue ComplexAtan(ComplexValue z) {
-  const Extended x = z.re;
-  const Extended y = z.im;
-  const Extended g = x * x + (1 + y) * (1 + y);
-  if (g == 0) throw MathError{};  // z = -i: 0/0
-  const Ext u{((1 - y) * (1 + y) - x * x) / g, 2 * x / g};
-  const Extended angle = Arg(u.re, u.im);  // z = i gives u = 0, a math error
-  return Round({angle / 2, -Log(Modulus(u.re, u.im)) / 2});
 }
 
 namespace {
