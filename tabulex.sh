@@ -3,8 +3,11 @@
 # One entry point for setting up, building, running and testing Tabulex on Debian 12.
 #   ./tabulex.sh run    install what is missing, build, start the calculator
 #   ./tabulex.sh test   install what is missing, build, run every test
-#                       (plain build with the X11 end-to-end tests, then
-#                       AddressSanitizer+UBSan, then ThreadSanitizer)
+#                       (plain build with the distribution's hardening flags
+#                       and the X11 end-to-end tests, then AddressSanitizer+UBSan,
+#                       then ThreadSanitizer, then the Debian package)
+#   ./tabulex.sh package  install what is missing, build the Debian package
+#                       (build-deb/tabulex_*.deb) and check it with lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,7 +19,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           # real key events, the accessibility bus, the desktop file's check
           xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip
           at-spi2-core python3-pyatspi dbus dbus-bin dbus-session-bus-common procps
-          imagemagick desktop-file-utils
+          imagemagick
+          # the installed files' checks and the Debian package
+          desktop-file-utils appstream man-db debhelper lintian
           # the accuracy benchmark's correctly rounded references
           libmpfr-dev libmpc-dev)
 
@@ -42,6 +47,32 @@ build() {  # build DIR [cmake options...]
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DTABULEX_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$(jobs)"
+}
+
+# The plain build takes the flags a Debian package is built with (fortified
+# sources, stack protector, PIE ...), so that -Werror sees what they warn of.
+hardened_flags() {
+  local flags
+  flags="$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+  echo "-DCMAKE_CXX_FLAGS=$flags"
+  echo "-DCMAKE_EXE_LINKER_FLAGS=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)"
+}
+
+# The package is built from a copy of the tracked files in build-deb/, so that
+# dpkg-buildpackage leaves the .deb there instead of beside the clone.
+build_package() {
+  local top=build-deb src=build-deb/tabulex
+  rm -rf "$top"
+  mkdir -p "$src"
+  git ls-files -z --cached --others --exclude-standard | grep -zv '^build' |
+    xargs -0 cp --parents -d -t "$src"
+  (cd "$src" && DEB_BUILD_OPTIONS="parallel=$(jobs)" dpkg-buildpackage -us -uc -b >../build.log 2>&1) ||
+    { tail -n 60 "$top/build.log"; echo "The package build failed: $top/build.log" >&2; exit 1; }
+  local deb
+  deb=$(ls "$top"/tabulex_*.deb)
+  # Errors and warnings fail; a first upload that closes no bug is not one.
+  lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$top"/tabulex_*.changes
+  echo "Package: $deb"
 }
 
 run_tests() {  # run_tests DIR [ctest options...]
@@ -76,14 +107,16 @@ run_fuzzers() {
 case "${1:-}" in
   run)
     install_packages
-    build build
+    mapfile -t flags < <(hardened_flags)
+    build build "${flags[@]}"
     [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] ||
       echo "No display: the calculator needs a graphical session." >&2
     exec build/window/tabulex
     ;;
   test)
     install_packages
-    build build
+    mapfile -t flags < <(hardened_flags)
+    build build "${flags[@]}"
     run_tests build
     build build-asan -DTABULEX_SANITIZE=address -DTABULEX_BUILD_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -92,10 +125,15 @@ case "${1:-}" in
     TSAN_OPTIONS=second_deadlock_stack=1 \
       run_tests build-tsan -L concurrency
     run_fuzzers
+    build_package
     echo "All tests passed."
     ;;
+  package)
+    install_packages
+    build_package
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|package" >&2
     exit 2
     ;;
 esac

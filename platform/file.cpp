@@ -174,14 +174,24 @@ bool StatPath(const std::string& path, FileStatus& status) {
   return true;
 }
 
+namespace {
+
+// Gives the file the old owner and group as far as this process may: only
+// root may give a file away; anyone may give it a group of their own.
+void KeepOwnerAndGroup(int fd, const FileStatus& now, const FileStatus& old) {
+  if (now.owner == old.owner && now.group == old.group) return;
+  if (::fchown(fd, old.owner, old.group) == 0 || now.group == old.group) return;
+  if (::fchown(fd, static_cast<uid_t>(-1), old.group) != 0) {
+    // Not even the group: the file stays the writer's own and is kept all the same.
+  }
+}
+
+}  // namespace
+
 bool CopyOwnerAndMode(int fd, const FileStatus& status) {
   FileStatus now;
   if (!StatDescriptor(fd, now)) return false;
-  if (now.owner != status.owner || now.group != status.group) {
-    // Only root may give a file away; anyone may give it a group of their own.
-    if (::fchown(fd, status.owner, status.group) != 0 && now.group != status.group)
-      (void)::fchown(fd, static_cast<uid_t>(-1), status.group);
-  }
+  KeepOwnerAndGroup(fd, now, status);
   // After the owner: a change of owner clears the set-id bits.
   if (::fchmod(fd, static_cast<mode_t>(status.mode)) == 0) return true;
   const int error = errno;

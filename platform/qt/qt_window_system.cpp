@@ -48,7 +48,7 @@ class QtWindowSystem final : public WindowSystem {
   QtWindowSystem(int& argc, char** argv) : app_(argc, argv) {
     QApplication::setApplicationName(QStringLiteral("Tabulex"));
     // Task bars find the icon through the desktop file of this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tabulex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tabulex.Tabulex"));
     // The program ends with Quit, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());

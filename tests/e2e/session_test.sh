@@ -15,7 +15,7 @@ wid=$(tabulex_window)
 activate "$wid"
 
 # The window manager matches the window to the desktop file by its class.
-desktop_class=$(sed -n 's/^StartupWMClass=//p' "$E2E_HERE/../../window/resources/tabulex.desktop")
+desktop_class=$(sed -n 's/^StartupWMClass=//p' "$E2E_HERE/../../window/resources/io.github.tabulex.Tabulex.desktop")
 window_class=$(xprop -id "$wid" WM_CLASS)
 [[ $window_class == *", \"$desktop_class\"" ]] ||
   fail "window class $window_class, the desktop file says $desktop_class"

@@ -175,7 +175,7 @@ TEST(QtWindowSystem, NamesTheApplicationForTheDesktopFile) {
   Qt();
   const probe::Identity identity = probe::ApplicationIdentity();
   EXPECT_EQ(identity.applicationName, "Tabulex");
-  EXPECT_EQ(identity.desktopFileName, "tabulex");
+  EXPECT_EQ(identity.desktopFileName, "io.github.tabulex.Tabulex");
   EXPECT_TRUE(identity.iconEmbedded);
   int argc = 1;
   char name[] = "second";
