@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for setting up, building, running and testing Tabulex on Debian 12.
 #   ./tabulex.sh run    install what is missing, build, start the calculator

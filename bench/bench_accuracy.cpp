@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Accuracy of the function library. Each function runs on a few hundred
 // reproducible points across its domain and on a list of hard cases, and its

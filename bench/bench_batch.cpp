@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-batch against `bc -l` on the same file of 100,000 arithmetic lines
 // (such as "2+3*4" or "(7-2)/3"), both as whole processes, on all CPUs, on

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Engine throughput in keys a second, with the display on the headless window
 // system and the sound counted, for an algebraic and an RPN stream of about

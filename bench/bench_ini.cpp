@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Text INI store: load a file of n keys over 100 applications, query every
 // key, change one value and write the file back, for n = 1,000, 10,000 and

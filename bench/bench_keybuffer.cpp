@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key buffer between two tasks against a plain bounded queue (std::mutex
 // and std::condition_variable) of the same size, on all CPUs, on two and on

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Algebraic mode: infix expressions evaluated as they are typed, by operator
 // precedence on the calculator stack. Each pending operator sits on the entry

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's state, its key loop, the option commands, the stack
 // primitives shared by both modes, the task's start and end, and the settings

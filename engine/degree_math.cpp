@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Angles in degrees. An angle is reduced exactly to a remainder in [-45, 45]
 // and a number of quarter turns, and only the remainder is converted to

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Operators: one pending operation reduced on the stack, the percent key, and
 // the answer to a failed calculation.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RPN mode: the stack is a plain stack of values. Enter lifts a finished
 // operand; operators and functions act at once on the accumulator and, for two

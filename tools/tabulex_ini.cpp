@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-ini: shows and changes a text INI settings file through the text
 // store itself (the same reader, writer, format file and safe write-back as

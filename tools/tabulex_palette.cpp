@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-palette: fonts and colours to drag onto the calculator's panes, since
 // the desktop has no palettes of its own to drag them from.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // floor_dialog: the least a Qt 6 Widgets program does to show a window like
 // the calculator's. One top-level window titled "Floor" holding 22 labels,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // map_watch: how long a program takes to show its window, and how much memory
 // it holds once the window is up.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up time and resident memory of the calculator against floor_dialog,
 # the least a Qt Widgets program with a window like the calculator's costs.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // icon_pixels: a build step. Turns the application icon's PNG pictures into a
 // C++ source of premultiplied ARGB pixels, so that the program builds its

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // NumLock on the X connection that Qt's X11 platform has open: the program
 // opens no connection of its own for it.

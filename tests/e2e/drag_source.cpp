@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A drag source for the end-to-end tests: a small window titled "Drag source"
 // that starts one drag of the data given on its command line when button 1

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Drops from another program, with real pointer events (drag_source.cpp):
 # text is typed in as if typed, a line end as Enter, only its first 256

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # usage: install_test.sh BUILD_DIR
 # Installs the build, stripped, into an empty prefix and checks what a desktop,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display to open, the calculator gives the error beep (one 60 Hz
 # tone of 100 ms) and ends with status 1, without dumping core: once with no

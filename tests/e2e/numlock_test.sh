@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # NumLock across runs, read through XKB from outside the calculator (xset):
 # each run starts with NumLock as the previous run was left, and gives back at

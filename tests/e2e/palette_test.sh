@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tabulex-palette as a user has it beside the calculator: a colour dragged
 # from it onto M0 restyles the Memory pane, one dropped with Ctrl held on

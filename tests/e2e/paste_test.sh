@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Pasting, as on any X11 desktop: Shift+Insert types the clipboard's text and
 # the middle button the primary selection's (both filled by xclip); the

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads what a running program's window shows, through the accessibility tree.
 

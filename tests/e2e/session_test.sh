@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A session as a user has it: the calculator started in an empty directory,
 # keys typed, the quick help and the function menu opened, the window moved

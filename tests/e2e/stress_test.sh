@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # 2,000 keys typed as fast as the X server takes them, with the key click on:
 # a sum of 400 four-digit numbers. Every key must reach the engine, in order,

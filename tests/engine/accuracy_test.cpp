@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Results of the function library in ulps against the correctly rounded
 // values (computed once with MPFR at 256 bits and written into the tables):

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Algebraic mode: precedence, parentheses, prefix functions, the argument
 // separator, postfix keys and Backspace, each driven through the whole engine.

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Calculator core: state, key loop, options, settings, number entry and the
 # stack display. Every test runs the engine in its own CalcTask.

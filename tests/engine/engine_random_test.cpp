@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Long random key streams through the whole engine: every key code, menu
 // commands and options included, Esc only at the end. The engine must never

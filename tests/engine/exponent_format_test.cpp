@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Values shown with an exponent whose mantissa rounds up to the end of its
 // range: the carry moves into the exponent ("1E100", not "10E99").

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A calculator whose tasks cannot be started: the owner hears one error beep
 // and is told at once that the calculator has ended, whichever of its two

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: arbitrary bytes as keys through a fresh calculator in its
 // own CalcTask. The input up to its first Esc is typed, then Esc ends the

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The function library and value formatting: pure functions, no engine task.
 tabulex_add_test(mathlib_test

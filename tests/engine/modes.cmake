@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Algebraic and RPN modes, the operators and evaluation errors, a randomized
 # run of the whole engine, and a fuzz target. Every test runs the engine in

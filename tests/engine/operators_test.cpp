@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Operators in both fields, percent, the divisions and the answer to a failed
 // calculation, through algebraic expressions on the whole engine.

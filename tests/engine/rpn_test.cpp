@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // RPN mode: stack lift, two-operand keys, in-place functions, pair
 // functions, swap and Backspace, driven through the whole engine.

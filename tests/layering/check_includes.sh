@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The layers: no Qt header outside platform/qt, and no X11, xcb or ALSA header
 # outside platform/. Two programs of their own are Qt programs too: the

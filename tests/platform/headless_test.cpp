@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory window system: dialogs from templates, conversions, message
 // boxes, text updates from many threads; and the counting sound device.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system layer: threads and priorities, mutexes, wakeup events,
 // shared libraries, the exit routine, the character screen and the sound.

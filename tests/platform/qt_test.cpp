@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt window system on Qt's offscreen platform: opening it (and not opening
 // it without a display), font texts, dialogs made from the main template and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Arms the fault that TABULEX_FILE_FAULT names before the program starts
 // (tests/support/fileops_faults.h); a fault that cannot be read ends it.

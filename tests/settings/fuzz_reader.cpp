@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the text INI reader takes any bytes, and a model it reads
 // whose names the format can hold (block keys under any name a block header

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Several threads open, query, write and close the same and different text
 // INI files at once. Every thread owns one key in every file and checks at

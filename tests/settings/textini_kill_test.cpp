@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A process killed at a random moment of a large write-back: the settings
 // file is afterwards the old one or the new one, byte for byte, and a first

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Processes that write one settings file at once, each its own keys: every
 // change of every process must be in the file at the end, whichever process

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Property tests of the reader and writer together: every model with names
 // that the format can hold (names no key line holds under block values

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The write-back under failing system calls, with modes, owners, symbolic
 // links and long names, and beside another writer of the same file: two

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in crash reporter for the tests: it records the calls task control
 // makes and answers with a result the test chooses.

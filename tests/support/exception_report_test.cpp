@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The optional crash reporter: loading by name or from the program's
 // directory, the hook around every created task, and a refusal that is final.

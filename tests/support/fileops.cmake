@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # File operations: line reading, open modes, names, buffered writes, the
 # reasons of failures, unnamed files, locks and links; with failing system

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key buffer: put, get and put-back on one thread against a model, and
 // the waiting producer operations against a consumer task.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names for the rows of case tables run as value-parameterised tests, so that

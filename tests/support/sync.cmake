@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Locks, semaphores, task control, key buffer and trace.
 set(_support_tests ${CMAKE_CURRENT_SOURCE_DIR})

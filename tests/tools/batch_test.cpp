@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex-batch as a whole process, each run in a temporary directory of its
 // own (the tool reads and writes Tabulex.INI in the current directory).

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from a window thread that carries out the display updates: a whole
 // dropped text goes in without the window thread ever waiting for the engine,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's rules on the headless window system, with the real
 // engine behind them: typed characters, menu commands, Ctrl and button 2,

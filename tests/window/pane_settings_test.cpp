@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pane fonts and colours: the settings file, which controls take what, and
 // the harvest of what the user dropped on a control.

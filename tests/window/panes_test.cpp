@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The display panes on the headless window system: which control each
 // display operation writes, the status texts, and the layout arithmetic with

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the Qt platform (offscreen): real key events in, pane
 // texts out; a menu command chosen by its mnemonic; quick-help windows; and
