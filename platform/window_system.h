@@ -160,6 +160,16 @@ class Control : public virtual Presentable {
   // What assistive technology (a screen reader) calls the control; its text
   // is offered as the accessible text and kept current.
   virtual void SetAccessibleName(std::string_view name) = 0;
+  // What the control is, read after its name ("accumulator").
+  virtual void SetAccessibleDescription(std::string_view description) = 0;
+  // Lets assistive technology press the control: a press reaches the
+  // dialog's handler as mouse button 1 on the control.
+  virtual void OfferPressAction() = 0;
+  // The control holds the keyboard focus of its dialog from now on (the
+  // focus given to the dialog goes to it), so that assistive technology
+  // follows its text. The keys typed still go to the dialog's handler, never
+  // into the control.
+  virtual void HoldFocus() = 0;
 };
 
 // Where mouse button 1 or 2 went down: a control of the dialog, or the

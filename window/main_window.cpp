@@ -47,7 +47,10 @@ void MainWindow::Initialise() {
   const std::vector<platform::Rect> screens = windowSystem_.Screens();
   RestoreWindowPlacement(*dialog_, screens, settingsFile_, MainWindowName, PlacementInTextStore);
   display_.BindPanes(*dialog_);
-  display_.NamePanes();
+  display_.DescribePanes();
+  // The accumulator holds the focus, so that a screen reader speaks each
+  // new value; the keys still come to this window.
+  if (platform::Control* accumulator = display_.Controls().values[0]) accumulator->HoldFocus();
   settings_ = LoadPaneSettings(settingsFile_);
   ApplyPaneFonts(settings_, display_.Controls());
   ApplyPaneColours(settings_, display_.Controls());

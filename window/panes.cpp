@@ -48,6 +48,30 @@ std::string PaneAccessibleName(ControlId id) {
   return "";
 }
 
+namespace {
+
+// What a line or register pair is, as said after "label of" for its label.
+std::string PairDescription(size_t pair) {
+  if (pair == 0) return "the accumulator";
+  if (pair < FirstMemoryPair) return "stack line " + std::to_string(pair);
+  return "memory register " + std::to_string(pair - FirstMemoryPair);
+}
+
+}  // namespace
+
+std::string PaneAccessibleDescription(ControlId id) {
+  static constexpr std::array<std::string_view, 4> StatusDescriptions{
+      "entry mode", "number base", "number field", "angle unit"};
+  for (size_t i = 0; i < StatusIds.size(); ++i) {
+    if (StatusIds[i] == id) return std::string(StatusDescriptions[i]);
+  }
+  for (size_t pair = 0; pair < FirstMemoryPair + 4; ++pair) {
+    if (PanePairs[pair].value == id) return pair == 0 ? "accumulator" : PairDescription(pair);
+    if (PanePairs[pair].label == id) return "label of " + PairDescription(pair);
+  }
+  return "";
+}
+
 // --- binding and the display operations ------------------------------------
 
 namespace {
@@ -70,12 +94,23 @@ bool PaneDisplay::BindPanes(platform::Dialog& dialog) {
   return all;
 }
 
-void PaneDisplay::NamePanes() {
+namespace {
+
+void Describe(platform::Control* control, ControlId id) {
+  if (control == nullptr) return;
+  control->SetAccessibleName(PaneAccessibleName(id));
+  control->SetAccessibleDescription(PaneAccessibleDescription(id));
+  if (std::find(StatusIds.begin(), StatusIds.end(), id) != StatusIds.end()) {
+    control->OfferPressAction();
+  }
+}
+
+}  // namespace
+
+void PaneDisplay::DescribePanes() {
   for (size_t i = 0; i < PanePairs.size(); ++i) {
-    if (panes_.labels[i] != nullptr)
-      panes_.labels[i]->SetAccessibleName(PaneAccessibleName(PanePairs[i].label));
-    if (panes_.values[i] != nullptr)
-      panes_.values[i]->SetAccessibleName(PaneAccessibleName(PanePairs[i].value));
+    Describe(panes_.labels[i], PanePairs[i].label);
+    Describe(panes_.values[i], PanePairs[i].value);
   }
 }
 

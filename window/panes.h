@@ -73,6 +73,12 @@ std::string_view AngleText(bool degrees);  // "deg" / "rad"
 // fields, and "Line 0 label" .. "M3 label" for the labels; empty for an id
 // that is no pane control.
 std::string PaneAccessibleName(ControlId id);
+// What each control is, read after its name: "accumulator", "stack line 1"
+// .. "stack line 4", "memory register 0" .. "memory register 3", "entry
+// mode", "number base", "number field", "angle unit", and "label of the
+// accumulator" .. "label of memory register 3"; empty for an id that is no
+// pane control.
+std::string PaneAccessibleDescription(ControlId id);
 
 // The dialog and its pane controls as BindPanes found them (null where the
 // dialog has no such control).
@@ -95,8 +101,10 @@ class PaneDisplay final : public Display {
   // before every other call, on the window thread. False when a control is
   // missing (operations on it then do nothing).
   bool BindPanes(platform::Dialog& dialog);
-  // Gives every bound control its accessible name. Window thread.
-  void NamePanes();
+  // Gives every bound control its accessible name and description, and the
+  // status fields a press action (a click, to assistive technology). Window
+  // thread.
+  void DescribePanes();
 
   void ShowLineValue(int line, std::string_view text) override;
   void ShowLineLabel(int line, std::string_view text) override;

@@ -98,6 +98,36 @@ std::string HeadlessControl::AccessibleName() const {
   return accessibleName_;
 }
 
+void HeadlessControl::SetAccessibleDescription(std::string_view description) {
+  std::lock_guard lock(mutex_);
+  accessibleDescription_.assign(description);
+}
+
+std::string HeadlessControl::AccessibleDescription() const {
+  std::lock_guard lock(mutex_);
+  return accessibleDescription_;
+}
+
+void HeadlessControl::OfferPressAction() {
+  std::lock_guard lock(mutex_);
+  offersPress_ = true;
+}
+
+bool HeadlessControl::OffersPressAction() const {
+  std::lock_guard lock(mutex_);
+  return offersPress_;
+}
+
+void HeadlessControl::HoldFocus() {
+  std::lock_guard lock(mutex_);
+  holdsFocus_ = true;
+}
+
+bool HeadlessControl::HoldsFocus() const {
+  std::lock_guard lock(mutex_);
+  return holdsFocus_;
+}
+
 Rect HeadlessControl::Position() const {
   std::lock_guard lock(mutex_);
   return position_;

@@ -96,9 +96,15 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   bool ConvertWorldToDevice(std::span<Point> points) const override;
   void SetPosition(const Rect& rect) override;
   void SetAccessibleName(std::string_view name) override;
+  void SetAccessibleDescription(std::string_view description) override;
+  void OfferPressAction() override;
+  void HoldFocus() override;
 
   Rect Position() const;
   std::string AccessibleName() const;
+  std::string AccessibleDescription() const;
+  bool OffersPressAction() const;
+  bool HoldsFocus() const;
   void SetFakeFont(const FakeFont& font);
 
  private:
@@ -107,6 +113,9 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   Rect position_;
   FakeFont font_;
   std::string accessibleName_;
+  std::string accessibleDescription_;
+  bool offersPress_ = false;
+  bool holdsFocus_ = false;
 };
 
 class HeadlessDialog final : public Dialog, public HeadlessPresentation {

@@ -5,12 +5,37 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QStyle>
 #include <algorithm>
+#include <utility>
 
 namespace tabulex::platform::qt {
 
 namespace {
+
+// The property that holds a top-level window's WindowRole.
+constexpr const char* WindowRoleProperty = "tabulexWindowRole";
+
+// What pressing a label does; a child object of the label.
+class PressAction final : public QObject {
+ public:
+  PressAction(QLabel& label, std::function<void()> press)
+      : QObject(&label), press_(std::move(press)) {}
+  void Press() const {
+    if (press_) press_();
+  }
+
+ private:
+  std::function<void()> press_;
+};
+
+const PressAction* PressActionOf(const QWidget& widget) {
+  for (const QObject* child : widget.children()) {
+    if (const auto* action = dynamic_cast<const PressAction*>(child)) return action;
+  }
+  return nullptr;
+}
 
 // A label's text is one line, placed in the label by its alignment.
 class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -37,6 +62,21 @@ class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextIn
     QAccessible::State s = QAccessibleWidget::state();
     s.readOnly = true;
     return s;
+  }
+
+  // --- QAccessibleActionInterface: a press where one is offered ---
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (PressActionOf(*Label()) != nullptr) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& action) override {
+    const PressAction* press = PressActionOf(*Label());
+    if (action == pressAction() && press != nullptr) {
+      press->Press();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
   }
 
   // --- QAccessibleTextInterface: the text, no selection, no caret ---
@@ -97,14 +137,67 @@ class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextIn
   }
 };
 
-QAccessibleInterface* LabelFactory(const QString&, QObject* object) {
+// A top-level window of a given role whose children come in reading order.
+class AccessibleWindow final : public QAccessibleWidget {
+ public:
+  AccessibleWindow(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  int childCount() const override { return static_cast<int>(Children().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> children = Children();
+    if (index < 0 || index >= children.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(children.at(index));
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    return static_cast<int>(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  // The child controls (not the windows it owns, such as its popup menus),
+  // ordered by the middle of each: top to bottom, then left to right. A
+  // label and its value share a row, so the label comes first.
+  QList<QWidget*> Children() const {
+    QList<QWidget*> children;
+    for (QObject* object : widget()->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child != nullptr && !child->isWindow() && qobject_cast<QMenu*>(child) == nullptr) {
+        children.append(child);
+      }
+    }
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+      const QPoint ca = a->geometry().center();
+      const QPoint cb = b->geometry().center();
+      return ca.y() != cb.y() ? ca.y() < cb.y() : ca.x() < cb.x();
+    });
+    return children;
+  }
+};
+
+QAccessible::Role AccessibleRoleOf(WindowRole role) {
+  return role == WindowRole::Dialog ? QAccessible::Dialog : QAccessible::Window;
+}
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (auto* label = qobject_cast<QLabel*>(object)) return new AccessibleLabel(label);
-  return nullptr;
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || !widget->isWindow()) return nullptr;
+  const QVariant role = widget->property(WindowRoleProperty);
+  if (!role.isValid()) return nullptr;
+  return new AccessibleWindow(widget, AccessibleRoleOf(static_cast<WindowRole>(role.toInt())));
 }
 
 }  // namespace
 
-void InstallAccessibleLabels() { QAccessible::installFactory(&LabelFactory); }
+void InstallAccessibleInterfaces() { QAccessible::installFactory(&Factory); }
+
+void SetWindowRole(QWidget& window, WindowRole role) {
+  window.setProperty(WindowRoleProperty, static_cast<int>(role));
+}
+
+void OfferPressAction(QLabel& label, std::function<void()> press) {
+  if (PressActionOf(label) == nullptr) new PressAction(label, std::move(press));
+}
 
 void AnnounceTextChange(QLabel& label, const QString& before) {
   if (!QAccessible::isActive()) return;

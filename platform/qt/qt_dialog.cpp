@@ -166,6 +166,28 @@ void QtControl::SetAccessibleName(std::string_view name) {
   if (widget_ != nullptr) widget_->setAccessibleName(FromUtf8(name));
 }
 
+void QtControl::SetAccessibleDescription(std::string_view description) {
+  if (widget_ != nullptr) widget_->setAccessibleDescription(FromUtf8(description));
+}
+
+// A press comes to the dialog the way a click of button 1 does.
+void QtControl::OfferPressAction() {
+  auto* label = qobject_cast<QLabel*>(widget_.data());
+  if (label == nullptr) return;
+  const ControlId id = id_;
+  QtDialog* dialog = &dialog_;
+  qt::OfferPressAction(*label, [dialog, id] { dialog->ButtonDown(Qt::LeftButton, id); });
+}
+
+// The window hands the focus on to the control; the window's event filter
+// still takes every key the control gets.
+void QtControl::HoldFocus() {
+  if (widget_ == nullptr) return;
+  widget_->setFocusPolicy(Qt::StrongFocus);
+  dialog_.Window()->setFocusProxy(widget_);
+  widget_->setFocus(Qt::OtherFocusReason);
+}
+
 void QtControl::ShowFont(const QFont& font) {
   if (widget_ != nullptr) widget_->setFont(font);
 }
@@ -279,20 +301,22 @@ ControlId DialogWindow::ControlAt(QPoint at) const {
   return widget != nullptr && dialog_ != nullptr ? dialog_->ControlOf(widget) : DialogBackground;
 }
 
+bool DialogWindow::TakeKey(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::KeyPress:
+      if (dialog_ != nullptr) dialog_->KeyPressed(static_cast<const QKeyEvent&>(event));
+      return true;
+    case QEvent::KeyRelease: return true;
+    default: return false;
+  }
+}
+
 // Keys are taken before QWidget::event, which would spend Tab on moving the
 // focus; every key the window gets goes to the dialog.
 bool DialogWindow::event(QEvent* event) {
   if (event->type() == QEvent::DeferredDelete) return QWidget::event(event);
   BusyScope busy(busy_);
-  if (dialog_ != nullptr) {
-    switch (event->type()) {
-      case QEvent::KeyPress:
-        dialog_->KeyPressed(static_cast<const QKeyEvent&>(*event));
-        return true;
-      case QEvent::KeyRelease: return true;
-      default: break;
-    }
-  }
+  if (dialog_ != nullptr && TakeKey(*event)) return true;
   return QWidget::event(event);
 }
 
@@ -309,14 +333,15 @@ bool SelectsText(const QObject* control, const QMouseEvent& event) {
 
 }  // namespace
 
-// The controls' input: keys as the window's, buttons with the control's id.
-// Beyond that a control keeps none of it, but for the mouse selecting an entry
-// field's text (which types nothing).
+// The controls' input: keys as the window's (the control holding the focus
+// gets them first), buttons with the control's id. Beyond that a control
+// keeps none of it, but for the mouse selecting an entry field's text (which
+// types nothing).
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
   BusyScope busy(busy_);
   if (dialog_ == nullptr) return false;
+  if (TakeKey(*event)) return true;
   switch (event->type()) {
-    case QEvent::KeyPress: dialog_->KeyPressed(static_cast<const QKeyEvent&>(*event)); return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {  // the second press of a double click
       const auto& mouse = static_cast<const QMouseEvent&>(*event);
@@ -325,7 +350,6 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: return !SelectsText(watched, static_cast<const QMouseEvent&>(*event));
-    case QEvent::KeyRelease:
     case QEvent::ContextMenu:
     case QEvent::Wheel: return true;
     default: return false;
@@ -356,6 +380,7 @@ void DialogWindow::showEvent(QShowEvent* event) {
 
 QtDialog::QtDialog(const DialogTemplate& t)
     : QtPresentation(nullptr), window_(new DialogWindow(this)) {
+  SetWindowRole(*window_, WindowRole::Frame);
   window_->setWindowFlags(WindowFlagsOf(t.frame));
   window_->setWindowTitle(FromUtf8(t.title));
   const DialogUnits units(DefaultFont());
@@ -555,6 +580,7 @@ void QtDialog::CloseAsked() {
 // --- ModelessWindow ----------------------------------------------------------
 
 ModelessWindow::ModelessWindow(const DialogTemplate& t) {
+  SetWindowRole(*this, WindowRole::Dialog);
   setWindowFlags(WindowFlagsOf(t.frame));
   setWindowTitle(FromUtf8(t.title));
   setAttribute(Qt::WA_DeleteOnClose);

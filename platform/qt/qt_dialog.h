@@ -57,7 +57,8 @@ QRect FlipRect(const Rect& rect, int32_t clientHeight);
 int DesktopBottom();
 
 // The widget of a template control: a label for static text, a read-only
-// entry field without focus or caret; neither takes the focus.
+// entry field without a caret; neither takes the focus unless it is to hold
+// it (QtControl::HoldFocus).
 QWidget* MakeControlWidget(const ControlTemplate& control, QWidget* parent);
 
 class QtDialog;
@@ -73,6 +74,9 @@ class QtControl final : public Control, public QtPresentation {
   bool ConvertWorldToDevice(std::span<Point> points) const override;
   void SetPosition(const Rect& rect) override;
   void SetAccessibleName(std::string_view name) override;
+  void SetAccessibleDescription(std::string_view description) override;
+  void OfferPressAction() override;
+  void HoldFocus() override;
 
   QWidget* Widget() const { return widget_; }
   Rect Position() const { return position_; }
@@ -91,7 +95,7 @@ class QtControl final : public Control, public QtPresentation {
 };
 
 // The dialog's top-level window. Input, its own and its controls', goes to
-// the dialog; nothing in it takes the focus from it.
+// the dialog; a control may hold the focus, but takes no key itself.
 class DialogWindow final : public QWidget {
  public:
   explicit DialogWindow(QtDialog* dialog);
@@ -120,6 +124,9 @@ class DialogWindow final : public QWidget {
   // The control whose widget is at that point of the window, or
   // DialogBackground.
   ControlId ControlAt(QPoint at) const;
+  // A key event of the window or of a control goes to the dialog; true when
+  // the event was a key.
+  bool TakeKey(const QEvent& event);
 
   // What is dragged over the window: a font or colour, which the window
   // takes itself; something the handler takes (text); or something refused.

@@ -156,6 +156,16 @@ void TypeCharacter(Dialog& dialog, char32_t c) { TypeOn(*Of(dialog).Window(), c)
 
 void TypeCharacterOn(Control& control, char32_t c) { TypeOn(WidgetOf(control), c); }
 
+void KeyIntoWindow(Dialog& dialog, Key key) {
+  QTest::keyClick(Of(dialog).Window()->windowHandle(), QtKey(key));
+}
+
+void TypeIntoWindow(Dialog& dialog, char c) {
+  QTest::keyClick(Of(dialog).Window()->windowHandle(), c);
+}
+
+bool HasFocus(const Control& control) { return WidgetOf(control).hasFocus(); }
+
 void PressButton(Dialog& dialog, ControlId control, int button) {
   auto [window, at] = Target(dialog, control);
   QTest::mousePress(window, QtButton(button), Qt::NoModifier, at);

@@ -30,6 +30,12 @@ void ReleaseKey(Dialog& dialog, Key key);
 void TypeCharacter(Dialog& dialog, char32_t c);
 // The same, sent to a control's widget as if it had the focus.
 void TypeCharacterOn(Control& control, char32_t c);
+// Press and release of the key, and of the key that types c, as the window
+// system delivers them to the dialog's window: to whatever holds its focus.
+void KeyIntoWindow(Dialog& dialog, Key key);
+void TypeIntoWindow(Dialog& dialog, char c);
+// Whether the control's widget has the keyboard focus.
+bool HasFocus(const Control& control);
 
 // Mouse button 1 (left), 2 (right) or 3 (middle) pressed and released on the
 // control, or on a spot of the dialog that no control covers

@@ -53,7 +53,7 @@ class QtWindowSystem final : public WindowSystem {
     // The program ends with Quit, not when its last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
-    qt::InstallAccessibleLabels();
+    qt::InstallAccessibleInterfaces();
   }
 
   ~QtWindowSystem() override {

@@ -839,6 +839,88 @@ TEST_F(QtDialogTest, NamedControlsOfferTheirTextsToAssistiveTechnology) {
   EXPECT_EQ(probe::AccessibleOf(value).name, "M0");
 }
 
+// The controls of a window are read top to bottom, and left to right within
+// a row, whatever order they were made in and wherever they are moved; an
+// entry field, whose frame lies around its rectangle, shares its label's row.
+TEST(QtAccessibleWindow, ControlsAreReadTopToBottomLabelsBeforeValues) {
+  namespace cs = control_style;
+  constexpr uint32_t Static = cs::Visible;
+  constexpr uint32_t Entry = cs::Visible | cs::Margin | cs::ReadOnly;
+  const std::array<ControlTemplate, 5> controls{{
+      {1, ControlClass::StaticText, 44, 12, 80, 10, TextAlignment::Right, Static, ""},
+      {2, ControlClass::EntryField, 44, 30, 80, 10, TextAlignment::Right, Entry, ""},
+      {3, ControlClass::StaticText, 2, 12, 40, 10, TextAlignment::Centre, Static, ""},
+      {4, ControlClass::StaticText, 2, 30, 40, 10, TextAlignment::Centre, Static, ""},
+      {5, ControlClass::StaticText, 2, 0, 40, 10, TextAlignment::Centre, Static, ""},
+  }};
+  const DialogTemplate t{1, "Reading order", resources::DialogFrame, 0, 0, 130, 70, controls};
+  std::unique_ptr<Dialog> dialog = Qt().CreateDialog(t);
+  const char* names[] = {"lower value", "upper value", "lower label", "upper label", "bottom"};
+  for (ControlId id = 1; id <= 5; ++id) dialog->ControlFromId(id)->SetAccessibleName(names[id - 1]);
+  auto order = [&] {
+    std::vector<std::string> read;
+    for (const probe::AccessibleNode& child : probe::AccessibleTreeOf(*dialog).children) {
+      read.push_back(child.name);
+    }
+    return read;
+  };
+  const probe::AccessibleNode tree = probe::AccessibleTreeOf(*dialog);
+  EXPECT_EQ(tree.role, "window");  // a frame to the screen reader
+  EXPECT_EQ(tree.name, "Reading order");
+  EXPECT_EQ(order(), (std::vector<std::string>{"upper label", "upper value", "lower label",
+                                               "lower value", "bottom"}));
+  dialog->ControlFromId(5)->SetPosition({100, 100, 20, 10});  // now the top right
+  EXPECT_EQ(order(), (std::vector<std::string>{"bottom", "upper label", "upper value",
+                                               "lower label", "lower value"}));
+}
+
+// Descriptions are read beside the names; an offered press is a click of
+// button 1 on the control, and a control without one offers none.
+TEST_F(QtDialogTest, APressFromAssistiveTechnologyIsAClickOfButtonOne) {
+  Control& base = *dialog->ControlFromId(142);
+  Control& memory = *dialog->ControlFromId(130);
+  base.SetAccessibleName("Base");
+  base.SetAccessibleDescription("number base");
+  base.OfferPressAction();
+  base.OfferPressAction();  // once is enough
+  dialog->Show();
+  const probe::AccessibleNode node = probe::AccessibleTreeOf(base);
+  EXPECT_EQ(node.name, "Base");
+  EXPECT_EQ(node.description, "number base");
+  EXPECT_EQ(std::count(node.actions.begin(), node.actions.end(), "Press"), 1);
+  EXPECT_TRUE(probe::DoAccessibleAction(base, "Press"));
+  EXPECT_TRUE(probe::DoAccessibleAction(base, "Press"));
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Button1, 142}, {Heard::Button1, 142}}));
+  EXPECT_FALSE(probe::DoAccessibleAction(memory, "Press"));
+  EXPECT_TRUE(probe::AccessibleTreeOf(memory).actions.empty());
+  EXPECT_TRUE(handler.Take().empty());
+}
+
+// The control that holds the focus keeps it, Tab included, and every key the
+// window system gives it goes to the dialog's handler, none into the field.
+TEST_F(QtDialogTest, TheControlHoldingTheFocusTakesNoKeyItself) {
+  Control& acc = *dialog->ControlFromId(110);
+  acc.SetText("42");
+  acc.HoldFocus();
+  dialog->Show();
+  probe::ProcessEvents(0);
+  ASSERT_TRUE(probe::HasFocus(acc));
+  EXPECT_TRUE(probe::AccessibleTreeOf(acc).focused);
+  for (probe::Key key : {probe::Key::Tab, probe::Key::Backspace, probe::Key::Left}) {
+    probe::KeyIntoWindow(*dialog, key);
+  }
+  probe::TypeIntoWindow(*dialog, '7');
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Character, 9},
+                                                {Heard::Character, 8},
+                                                {Heard::Character, '7'}}));
+  EXPECT_EQ(acc.Text(), "42");
+  EXPECT_TRUE(probe::HasFocus(acc));
+  // A click elsewhere in the window leaves the focus where it is.
+  probe::PressButton(*dialog, DialogBackground, 1);
+  probe::PressButton(*dialog, 141, 1);
+  EXPECT_TRUE(probe::HasFocus(acc));
+}
+
 // --- message boxes and modeless dialogs -------------------------------------------
 
 TEST_F(QtDialogTest, MessageBoxesAreModalUntitledAndReturnWhenDismissed) {
@@ -872,6 +954,14 @@ TEST(QtModelessDialog, EachCallOpensOneMoreWindowThatEscDismisses) {
   ASSERT_EQ(texts.size(), resources::HelpDialog.controls.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(texts[i], resources::HelpDialog.controls[i].text);
+  }
+  // A dialog to the screen reader, its lines read from the top.
+  const std::optional<probe::AccessibleNode> tree = probe::AccessibleTreeOfWindow(title);
+  ASSERT_TRUE(tree.has_value());
+  EXPECT_EQ(tree->role, "dialog");
+  ASSERT_EQ(tree->children.size(), resources::HelpDialog.controls.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(tree->children[i].name, resources::HelpDialog.controls[i].text);
   }
   probe::PressEscapeIn(title);
   probe::ProcessEvents(0);

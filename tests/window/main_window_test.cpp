@@ -215,13 +215,44 @@ TEST_F(MainWindowTest, EachF1OpensOneMoreQuickHelp) {
   }
 }
 
-TEST_F(MainWindowTest, PanesCarryTheirAccessibleNames) {
+// What a screen reader says of each pane: its name, then what it is. Only the
+// status fields can be pressed, and the accumulator holds the focus.
+TEST_F(MainWindowTest, PanesCarryTheirAccessibleNamesAndDescriptions) {
   Open();
-  const std::pair<ControlId, const char*> names[] = {
-      {110, "Line 0"}, {111, "Line 0 label"}, {118, "Line 4"}, {119, "Line 4 label"},
-      {130, "M0"},     {137, "M3 label"},     {141, "Mode"},   {142, "Base"},
-      {143, "Field"},  {144, "Angle"}};
-  for (const auto& [id, name] : names) EXPECT_EQ(Dialog().Find(id)->AccessibleName(), name) << id;
+  struct Expected {
+    ControlId id;
+    const char* name;
+    const char* description;
+  };
+  const Expected panes[] = {
+      {110, "Line 0", "accumulator"},
+      {111, "Line 0 label", "label of the accumulator"},
+      {112, "Line 1", "stack line 1"},
+      {117, "Line 3 label", "label of stack line 3"},
+      {118, "Line 4", "stack line 4"},
+      {119, "Line 4 label", "label of stack line 4"},
+      {130, "M0", "memory register 0"},
+      {135, "M2 label", "label of memory register 2"},
+      {136, "M3", "memory register 3"},
+      {137, "M3 label", "label of memory register 3"},
+      {141, "Mode", "entry mode"},
+      {142, "Base", "number base"},
+      {143, "Field", "number field"},
+      {144, "Angle", "angle unit"},
+  };
+  for (const Expected& pane : panes) {
+    const platform::HeadlessControl& control = *Dialog().Find(pane.id);
+    EXPECT_EQ(control.AccessibleName(), pane.name) << pane.id;
+    EXPECT_EQ(control.AccessibleDescription(), pane.description) << pane.id;
+  }
+  for (const ControlId id : PaneIdsAscending) {
+    const platform::HeadlessControl& control = *Dialog().Find(id);
+    const bool status = std::find(StatusIds.begin(), StatusIds.end(), id) != StatusIds.end();
+    EXPECT_EQ(control.OffersPressAction(), status) << id;
+    EXPECT_EQ(control.HoldsFocus(), id == 110) << id;
+    EXPECT_FALSE(control.AccessibleDescription().empty()) << id;
+  }
+  EXPECT_EQ(PaneAccessibleDescription(100), "");
 }
 
 // Close puts Esc; the window stays until the engine has ended and saved, and

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window on the Qt platform (offscreen): real key events in, pane
-// texts out; a menu command chosen by its mnemonic; quick-help windows; and
+// The main window on the Qt platform (offscreen): real key events in (to the
+// accumulator, which holds the focus), pane texts out; a menu command chosen by its mnemonic; quick-help windows; and
 // the closing handshake, which ends the window's loop only after the engine.
 //
 // The window runs as in the program: MainWindow::Run on this thread, which is
@@ -56,10 +56,17 @@ class Driver {
     }
     return true;
   }
+  // Keys as the window system delivers them: to the accumulator, which
+  // holds the focus, and from there to the calculator.
   void Type(std::string_view keys) {
     OnWindowThread([&] {
-      for (char c : keys) probe::TypeCharacter(Dialog(), static_cast<char32_t>(c));
+      for (char c : keys) probe::TypeIntoWindow(Dialog(), c);
     });
+  }
+  bool AccumulatorHasFocus() {
+    bool focused = false;
+    OnWindowThread([&] { focused = probe::HasFocus(*Dialog().ControlFromId(110)); });
+    return focused;
   }
   size_t HelpWindows() {
     size_t n = 0;
@@ -97,6 +104,7 @@ TEST(QtMainWindow, KeysMenuHelpAndTheClosingHandshake) {
       Driver d(*ws, window);
       d.Type("12*3=");
       EXPECT_TRUE(d.Shows(110, "36"));
+      EXPECT_TRUE(d.AccumulatorHasFocus());
 
       d.OnWindowThread([&] { probe::PressKey(d.Dialog(), probe::Key::Control); });
       d.OnWindowThread([] { probe::TypeInMenu("q"); });  // s~qrt: a prefix function
