@@ -762,14 +762,29 @@ void ComplexFunctions() {
                      SetExact(out, z);
                      mpc_pow_d(out, out, w.re, MPC_RNDNN);
                    },
-                   {{{-4, 0}, {0.5, 0}}, {{0, 1}, {2, 0}}, {{3, 4}, {0.5, 0}}, {{1, 1}, {100, 0}}},
+                   {{{-4, 0}, {0.5, 0}},
+                    {{0, 1}, {2, 0}},
+                    {{3, 4}, {0.5, 0}},
+                    {{1, 1}, {100, 0}},
+                    {{1, 1}, {-100, 0}},
+                    {{3, 4}, {20, 0}},
+                    {{0.6, 0.8}, {1e6, 0}},
+                    {{0.6, 0.8}, {1e300, 0}},
+                    {{-8, 0}, {1.0 / 3, 0}},
+                    {{-1, -1}, {0.5, 0}},
+                    {{1, 1}, {2000, 0}},
+                    {{2, 0}, {1e300, 0}},
+                    {{2, 0}, {-1e300, 0}},
+                    {{0, 2}, {-3, 0}}},
                    true};
   Random rp(35);
   for (int i = 0; i < RandomPoints; ++i) {
     const ComplexValue z = rp.Unit() < 0.5 ? Draw(rp, 1e-3, 1e3) : Draw(rp, 0.5, 2);
     const double m = std::log(std::hypot(z.re, z.im));
     const double limit = 700 / std::max(std::fabs(m), 1e-300);
-    power.points.push_back({z, {rp.Sign() * rp.LogUniform(1e-3, std::min(limit, 1e6)), 0}});
+    double e = rp.Sign() * rp.LogUniform(1e-3, std::min(limit, 1e6));
+    if (rp.Unit() < 0.2) e = std::trunc(e);
+    power.points.push_back({z, {e, 0}});
   }
   rows.push_back(power);
 
@@ -809,6 +824,112 @@ void ComplexFunctions() {
   for (const ComplexRow& row : rows) RunComplex(row);
 }
 
+
+// --- pair functions ---------------------------------------------------------
+
+std::optional<ComplexValue> PairFunction(int code, ComplexValue z, bool degrees) {
+  ComplexValue a{z.re, 0};
+  ComplexValue b{z.im, 0};
+  try {
+    ApplyPairFunction(code, a, b, false, degrees);
+  } catch (const MathError&) {
+    return std::nullopt;
+  }
+  return ComplexValue{a.re, b.re};
+}
+
+// (r, theta) of (x, y), theta in [-pi/2, 3pi/2); r is taken to overflow where
+// the sum of squares exceeds the double range, the library's bound.
+void ExactPolar(mpc_ptr out, ComplexValue z, bool degrees) {
+  Big x(z.re), y(z.im), square, pi;
+  mpfr_const_pi(pi.get(), MPFR_RNDN);
+  mpfr_hypot(mpc_realref(out), x.get(), y.get(), MPFR_RNDN);
+  mpfr_sqr(square.get(), mpc_realref(out), MPFR_RNDN);
+  if (mpfr_cmp_d(square.get(), DBL_MAX) > 0) mpfr_set_inf(mpc_realref(out), 1);
+  mpfr_ptr theta = mpc_imagref(out);
+  if (z.re == 0 && z.im == 0) {
+    mpfr_set_zero(theta, 1);
+  } else {
+    mpfr_atan2(theta, y.get(), x.get(), MPFR_RNDN);
+    if (z.re < 0 && std::signbit(z.im)) {  // below the negative real axis: pi to 3pi/2
+      mpfr_add(theta, theta, pi.get(), MPFR_RNDN);
+      mpfr_add(theta, theta, pi.get(), MPFR_RNDN);
+    }
+  }
+  if (degrees) {
+    mpfr_mul_ui(theta, theta, 180, MPFR_RNDN);
+    mpfr_div(theta, theta, pi.get(), MPFR_RNDN);
+  }
+}
+
+void ExactRect(mpc_ptr out, ComplexValue z, bool degrees) {
+  Big c, s, angle(z.im);
+  if (degrees) {
+    ExactCircularDegrees(c.get(), s.get(), z.im);
+  } else {
+    mpfr_sin_cos(s.get(), c.get(), angle.get(), MPFR_RNDN);
+  }
+  mpfr_mul_d(mpc_realref(out), c.get(), z.re, MPFR_RNDN);
+  mpfr_mul_d(mpc_imagref(out), s.get(), z.re, MPFR_RNDN);
+}
+
+StdComplex LibraryPolar(StdComplex z, bool degrees) {
+  double theta = std::atan2(z.imag(), z.real());
+  if (z.real() < 0 && std::signbit(z.imag())) theta += 2 * Pi;
+  return {std::hypot(z.real(), z.imag()), degrees ? RadiansToDegrees(theta) : theta};
+}
+
+StdComplex LibraryRect(StdComplex z, bool degrees) {
+  const double theta = degrees ? DegreesToRadians(z.imag()) : z.imag();
+  return {z.real() * std::cos(theta), z.real() * std::sin(theta)};
+}
+
+void PairFunctions() {
+  auto polarPoints = [](uint64_t seed) {
+    std::vector<ComplexPoint> p;
+    for (const ComplexValue z : std::initializer_list<ComplexValue>{
+             {1e-200, 1e-200}, {-1, -1}, {0, -2}, {0, 0}, {3, 4}, {-1, 0}, {1e154, 1e154},
+             {5e-324, 5e-324}, {1, 1e-300}, {-1e300, 1e-300}})
+      p.push_back({z, {}});
+    Random r(seed);
+    for (int i = 0; i < RandomPoints; ++i) {
+      p.push_back({r.Unit() < 0.5 ? Draw(r, 1e-300, 1e300) : ComplexValue{r.Uniform(-10, 10), r.Uniform(-10, 10)}, {}});
+    }
+    return p;
+  };
+  auto rectPoints = [](bool degrees, uint64_t seed) {
+    std::vector<ComplexPoint> p;
+    for (const ComplexValue z : std::initializer_list<ComplexValue>{
+             {2, 90}, {2, 180}, {2, 270}, {2, 9e20}, {2, 30}, {2, 60}, {1e-300, 45}, {2, Pi / 2}})
+      p.push_back({z, {}});
+    Random r(seed);
+    for (int i = 0; i < RandomPoints; ++i) {
+      const double u = r.Unit();
+      double angle = degrees ? (u < 0.3 ? 15 * std::round(r.Uniform(-96, 96)) : r.Uniform(-720, 720))
+                             : r.Uniform(-10, 10);
+      if (u > 0.8) angle = r.Sign() * r.LogUniform(1e-20, 1e22);
+      p.push_back({{r.Sign() * r.LogUniform(1e-300, 1e300), angle}, {}});
+    }
+    return p;
+  };
+  std::vector<ComplexRow> rows;
+  for (const bool degrees : {false, true}) {
+    const std::string unit = degrees ? " degrees" : "";
+    rows.push_back({"polar" + unit,
+                    [degrees](ComplexValue z, ComplexValue) { return PairFunction(PairPolar, z, degrees); },
+                    [degrees](StdComplex z, StdComplex) { return LibraryPolar(z, degrees); },
+                    [degrees](mpc_ptr out, ComplexValue z, ComplexValue) { ExactPolar(out, z, degrees); },
+                    polarPoints(degrees ? 61 : 60)});
+    rows.push_back({"rect" + unit,
+                    [degrees](ComplexValue z, ComplexValue) { return PairFunction(PairRect, z, degrees); },
+                    [degrees](StdComplex z, StdComplex) { return LibraryRect(z, degrees); },
+                    [degrees](mpc_ptr out, ComplexValue z, ComplexValue) { ExactRect(out, z, degrees); },
+                    rectPoints(degrees, degrees ? 63 : 62)});
+  }
+  PrintHeader("Pair functions in the real field: (r, theta) and (x, y) as the two parts");
+  for (const ComplexRow& row : rows) RunComplex(row);
+}
+
 }  // namespace
 }  // namespace tabulex
 
@@ -819,5 +940,6 @@ int main(int argc, char** argv) {
   std::printf("errors: math errors for representable values plus values given for overflows\n");
   tabulex::RealFunctions();
   tabulex::ComplexFunctions();
+  tabulex::PairFunctions();
   return 0;
 }

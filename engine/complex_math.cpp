@@ -87,10 +87,13 @@ ComplexValue ComplexSqrt(ComplexValue z) {
   return Round({std::fabs(y) / (2 * t), y >= 0 ? t : -t});
 }
 
+// e^re stays in extended precision: rounded to double first, it added a
+// rounding of its own to each part. Beyond ExpLimit e^re is rounded to
+// double, which overflows: the math error of a large real part.
 ComplexValue ComplexExp(ComplexValue z) {
-  const Extended scale = Exp(z.re);  // e^re is rounded to double first
-  return Round({scale * std::cos(static_cast<Extended>(z.im)),
-                scale * std::sin(static_cast<Extended>(z.im))});
+  const Extended scale = z.re > ExpLimit ? Exp(z.re) : ExpExtended(z.re);
+  const Circular c = CircularOf(static_cast<Extended>(z.im));
+  return Round({scale * c.cos, scale * c.sin});
 }
 
 ComplexValue ComplexLn(ComplexValue z) {

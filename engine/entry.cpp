@@ -261,8 +261,8 @@ class NumberEntry {
             value = {firstValue_, v};
           } else {
             double x = firstValue_;
-            double y = state_.degrees ? DegreesToRadians(v) : v;
-            mathcore::PolarToRect(x, y);
+            double y = v;
+            (state_.degrees ? mathcore::PolarToRectDegrees : mathcore::PolarToRect)(x, y);
             value = {x, y};
           }
         }))

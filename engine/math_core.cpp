@@ -16,29 +16,6 @@ namespace {
 
 Extended Log(Extended x) { return std::log2(x) * Ln2; }
 
-// cos and sin of t pi, t reduced exactly to the nearest multiple of 1/2 and
-// a remainder of at most 1/4 (a difference of two doubles that is exact).
-Circular OfHalfTurns(double t) {
-  const double r = std::fmod(t, 2.0);
-  const double quarters = std::nearbyint(2 * r);
-  const Circular c = CircularOf(PiExtended * (r - quarters / 2));
-  switch ((static_cast<int>(quarters) + 4) % 4) {
-    case 1: return {-c.sin, c.cos};
-    case 2: return {-c.cos, -c.sin};
-    case 3: return {c.sin, -c.cos};
-    default: return c;
-  }
-}
-
-// cos and sin of e arg z. On an axis, arg z is a whole number of quarter
-// turns, and e arg z is taken in half turns and reduced exactly: (-4)^0.5 is
-// 2i, not 2i plus the rounding error of pi/2 times |z|^0.5.
-Circular PowerAngle(double x, double y, double e) {
-  if (x != 0 && y != 0) return CircularOf(e * Arg(x, y));
-  const double halfTurns = y == 0 ? (x > 0 ? 0.0 : 1.0) : (y > 0 ? 0.5 : -0.5);
-  return OfHalfTurns(e * halfTurns);
-}
-
 }  // namespace
 
 // The C library's extended exponential reduces its argument with more than 64
@@ -179,40 +156,19 @@ double RealPower(double x, double y) {
   return static_cast<double>(std::pow(static_cast<Extended>(x), static_cast<Extended>(y)));
 }
 
-ComplexValue ComplexPower(ComplexValue z, ComplexValue w) {
-  const double e = w.re;
-  double pRe = 0.0;
-  double pIm = 0.0;
-  if (z.re == 0 && z.im == 0) {
-    if (!(e > 0)) throw MathError{};  // zero base with an exponent <= 0
-  } else {
-    // |z|^e = (hi + lo)^(e/2) = hi^(e/2) e^((e/2) ln(1 + lo/hi)), from the
-    // exact |z|^2 = hi + lo: a rounded modulus would be off by e times its
-    // rounding error.
-    const TwoPart xx = ExactProduct(z.re, z.re);
-    const TwoPart yy = ExactProduct(z.im, z.im);
-    const TwoPart square = AccurateSum(std::array<Extended, 4>{xx.hi, yy.hi, xx.lo, yy.lo});
-    const Extended half = static_cast<Extended>(e) / 2;
-    const Extended power = std::pow(square.hi, half);
-    // Where the power underflows, the correction may overflow: the result is 0.
-    const Extended magnitude =
-        power == 0 ? power : power * ExpExtended(half * std::log1p(square.lo / square.hi));
-    const Circular turn = PowerAngle(z.re, z.im, e);
-    pRe = static_cast<double>(magnitude * turn.cos);
-    pIm = static_cast<double>(magnitude * turn.sin);
-  }
-  // The imaginary part of the exponent turns the result by Im w radians.
-  const Extended c = std::cos(static_cast<Extended>(w.im));
-  const Extended s = std::sin(static_cast<Extended>(w.im));
-  return {static_cast<double>(pRe * c - pIm * s), static_cast<double>(pIm * c + pRe * s)};
-}
+namespace {
 
-void RectToPolar(double& a, double& b) {
-  const double x = a;
-  const double y = b;
-  // The sum of squares is stored as a double: it overflows above about 1.34e154.
-  const double r =
-      Sqrt(static_cast<double>(static_cast<Extended>(x) * x + static_cast<Extended>(y) * y));
+struct Polar {
+  double r;
+  Extended theta;  // in (-pi/2, 3pi/2]
+};
+
+// r from the exact sum of squares, rounded once: a sum rounded to double
+// underflowed for small coordinates (polar(1e-200, 1e-200) was 0).
+Polar PolarOf(double x, double y) {
+  const TwoPart xx = ExactProduct(x, x);
+  const TwoPart yy = ExactProduct(y, y);
+  const TwoPart sum = AccurateSum(std::array<Extended, 4>{xx.hi, yy.hi, xx.lo, yy.lo});
   Extended theta = 0;
   if (x != 0) {
     theta = std::atan(static_cast<Extended>(y) / x);
@@ -222,8 +178,26 @@ void RectToPolar(double& a, double& b) {
   } else if (y < 0) {
     theta = -PiExtended / 2;
   }
-  a = r;
-  b = static_cast<double>(theta);
+  // The sum of squares is a double: from about 1.34e154 on it overflows, and
+  // r is infinite.
+  if (sum.hi > DBL_MAX) return {static_cast<double>(sum.hi), theta};
+  Extended r = std::sqrt(sum.hi);
+  if (r != 0) r += (std::fma(-r, r, sum.hi) + sum.lo) / (2 * r);  // one Newton step
+  return {static_cast<double>(r), theta};
+}
+
+}  // namespace
+
+void RectToPolar(double& a, double& b) {
+  const Polar p = PolarOf(a, b);
+  a = p.r;
+  b = static_cast<double>(p.theta);
+}
+
+void RectToPolarDegrees(double& a, double& b) {
+  const Polar p = PolarOf(a, b);
+  a = p.r;
+  b = static_cast<double>(DegreesOfRadians(p.theta));
 }
 
 void PolarToRect(double& a, double& b) {
@@ -231,6 +205,15 @@ void PolarToRect(double& a, double& b) {
   const Extended theta = b;
   a = static_cast<double>(r * std::cos(theta));
   b = static_cast<double>(r * std::sin(theta));
+}
+
+// The angle reduced exactly: a multiple of 90 gives exact zeros, and
+// 9e20 degrees is 0 degrees.
+void PolarToRectDegrees(double& a, double& b) {
+  const Extended r = a;
+  const Circular c = CircularOfDegrees(b);
+  a = static_cast<double>(r * c.cos);
+  b = static_cast<double>(r * c.sin);
 }
 
 }  // namespace tabulex::mathcore

@@ -165,5 +165,7 @@ ComplexValue ComplexPower(ComplexValue z, ComplexValue w);
 ComplexValue ComplexQuotient(ComplexValue a, ComplexValue b);
 void RectToPolar(double& a, double& b);
 void PolarToRect(double& a, double& b);
+void RectToPolarDegrees(double& a, double& b);  // the angle in degrees
+void PolarToRectDegrees(double& a, double& b);
 
 }  // namespace tabulex::mathcore

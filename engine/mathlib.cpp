@@ -90,11 +90,9 @@ void EvaluatePairFunction(int code, ComplexValue& a, ComplexValue& b, bool compl
   if (code == PairXor) {
     a.re = Xor(a.re, b.re);
   } else if (code == PairPolar) {
-    mathcore::RectToPolar(a.re, b.re);
-    if (degrees) b.re = RadiansToDegrees(b.re);
+    (degrees ? mathcore::RectToPolarDegrees : mathcore::RectToPolar)(a.re, b.re);
   } else {
-    if (degrees) b.re = DegreesToRadians(b.re);
-    mathcore::PolarToRect(a.re, b.re);
+    (degrees ? mathcore::PolarToRectDegrees : mathcore::PolarToRect)(a.re, b.re);
   }
 }
 

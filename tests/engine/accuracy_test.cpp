@@ -348,6 +348,16 @@ const ComplexCase ComplexCases[] = {
      ComplexValue{16.078889525924108, 23.211227148981919},
      0},
     {"atan_in_degrees", FunctionAtan, {0, 0.5}, Deg, ComplexValue{0, 31.472923730945379}, 0},
+    // e^re rounded to double before the product added a rounding of its own.
+    {"exp_rounded_once",
+     FunctionExp,
+     {183.06330523655834, 3.5713315921360156},
+     Rad,
+     ComplexValue{-2.8972288535904382e+79, -1.3278147303462519e+79},
+     0},
+    // Degrees: sin 30 is 1/2 in the complex field too.
+    {"sin_of_30_degrees", FunctionSin, {30, 0}, Deg, ComplexValue{0.5, 0}, 0},
+    {"sinh_of_90i_degrees", FunctionSinh, {0, 90}, Deg, ComplexValue{0, 1}, 0},
     // Errors that stay: e^b rounded to double overflows, or is 0 and its
     // reciprocal divides by zero; e^z overflows for a large real part.
     {"sin_with_imaginary_part_710", FunctionSin, {0, 710}, Rad, Error, 0},
@@ -431,6 +441,32 @@ const BinaryCase BinaryCases[] = {
      ComplexValue{1, 1.7320508075688772},
      1},
     {"root_of_3_4i", Operation::Power, {3, 4}, {0.5, 0}, ComplexValue{2, 1}, 1},
+    // e arg z with a large e: the rounding of arg z grew e times.
+    {"power_100_of_1_plus_i", Operation::Power, {1, 1}, {100, 0}, ComplexValue{-0x1p50, 0}, 0},
+    {"power_minus_100_of_1_plus_i",
+     Operation::Power,
+     {1, 1},
+     {-100, 0},
+     ComplexValue{-0x1p-50, 0},
+     0},
+    {"power_20_of_3_4i",
+     Operation::Power,
+     {3, 4},
+     {20, 0},
+     ComplexValue{91004468168113, -28515500892816},
+     0},
+    {"power_1e6_on_the_unit_circle",
+     Operation::Power,
+     {0.6, 0.8},
+     {1e6, 0},
+     ComplexValue{-0.73899463314476221, -0.67371131223072633},
+     1},
+    {"power_272_22",
+     Operation::Power,
+     {-0.61013719978526126, -1.4559130455404781},
+     {272.22676460154662, 0},
+     ComplexValue{-2.0588649021306178e+51, -9.4256715119282726e+53},
+     1},
     // The imaginary part of the exponent turns the result by that many radians.
     {"power_with_an_imaginary_exponent_turns",
      Operation::Power,
@@ -457,6 +493,67 @@ TEST_P(BinaryAccuracyTest, EachPartIsWithinItsUlpsOrAnError) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, BinaryAccuracyTest, ::testing::ValuesIn(BinaryCases),
                          [](const ::testing::TestParamInfo<BinaryCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// --- pair functions ---------------------------------------------------------
+
+struct PairCase {
+  const char* name;
+  PairFunctionCode code;
+  double a, b;
+  double degrees;
+  std::optional<ComplexValue> expected;  // the results (a, b)
+  uint64_t ulps;
+};
+
+const PairCase PairCases[] = {
+    // The angle reduced exactly: zero parts at multiples of 90 degrees, and
+    // a large angle reduced without the rounded factor's error.
+    {"rect_of_2_and_90_degrees", PairRect, 2, 90, Deg, ComplexValue{0, 2}, 0},
+    {"rect_of_2_and_180_degrees", PairRect, 2, 180, Deg, ComplexValue{-2, 0}, 0},
+    {"rect_of_2_and_270_degrees", PairRect, 2, 270, Deg, ComplexValue{0, -2}, 0},
+    {"rect_of_2_and_9e20_degrees", PairRect, 2, 9e20, Deg, ComplexValue{2, 0}, 0},
+    {"rect_of_2_and_30_degrees", PairRect, 2, 30, Deg, ComplexValue{1.7320508075688772, 1}, 0},
+    // The sum of squares underflowed; its overflow stays a math error.
+    {"polar_of_two_tiny_coordinates",
+     PairPolar,
+     1e-200,
+     1e-200,
+     Rad,
+     ComplexValue{1.4142135623730951e-200, 0.78539816339744828},
+     0},
+    {"polar_of_minus_1_and_minus_1_in_degrees",
+     PairPolar,
+     -1,
+     -1,
+     Deg,
+     ComplexValue{1.4142135623730951, 225},
+     0},
+    {"polar_of_0_and_minus_2_in_degrees", PairPolar, 0, -2, Deg, ComplexValue{2, -90}, 0},
+    {"polar_where_the_sum_of_squares_overflows", PairPolar, 1e154, 1e154, Rad, Error, 0},
+};
+
+class PairAccuracyTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairAccuracyTest, EachResultIsWithinItsUlpsOrAnError) {
+  const PairCase& c = GetParam();
+  ComplexValue a{c.a, 0};
+  ComplexValue b{c.b, 0};
+  bool failed = false;
+  try {
+    ApplyPairFunction(c.code, a, b, false, c.degrees == Deg);
+  } catch (const MathError&) {
+    failed = true;
+  }
+  ASSERT_EQ(c.expected.has_value(), !failed);
+  if (failed) return;
+  ExpectWithin(c.expected->re, a.re, c.ulps, "a");
+  ExpectWithin(c.expected->im, b.re, c.ulps, "b");
+}
+
+INSTANTIATE_TEST_SUITE_P(PairFunctions, PairAccuracyTest, ::testing::ValuesIn(PairCases),
+                         [](const ::testing::TestParamInfo<PairCase>& info) {
                            return std::string(info.param.name);
                          });
 
