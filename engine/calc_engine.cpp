@@ -114,7 +114,18 @@ CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, std::stri
     : display_(display), sound_(sound), settingsFile_(std::move(settingsFile)) {
   state_.keyClick = true;
   ClearState();
-  LoadOptions();
+  IniHandle ini = IniOpen(settingsFile_, false);
+  LoadOptions(ini);
+  IniClose(ini);
+  PublishStatus();  // the loaded options hold until CalcTask sets them again
+  KeyBufferCreate(keys_, KeyBufferChars);
+}
+
+CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, IniHandle settings)
+    : display_(display), sound_(sound) {
+  state_.keyClick = true;
+  ClearState();
+  LoadOptions(settings);
   PublishStatus();  // the loaded options hold until CalcTask sets them again
   KeyBufferCreate(keys_, KeyBufferChars);
 }
@@ -347,8 +358,7 @@ void CalcEngine::UngetKey(uint8_t c) { KeyBufferUnget(keys_, c); }
 
 // --- settings -------------------------------------------------------------------
 
-void CalcEngine::LoadOptions() {
-  IniHandle ini = IniOpen(settingsFile_, false);
+void CalcEngine::LoadOptions(IniHandle ini) {
   uint8_t word[WordBytes];
   if (IniQueryData(ini, OptionsApp, BaseKey, word, WordBytes)) {
     const auto base = static_cast<uint32_t>(DecodeLittleEndian(word, WordBytes));
@@ -362,14 +372,19 @@ void CalcEngine::LoadOptions() {
   QueryBool(ini, BeepKey, click);
   state_.keyClick = click;
   for (int k = 0; k < MemoryCount; ++k) QueryRegister(ini, k, state_.memory[k]);
-  IniClose(ini);
   state_.digitSet = DigitSetFor(state_.base);
   PublishStatus();
 }
 
 void CalcEngine::SaveOptions() {
+  if (settingsFile_.empty()) return;  // the owner saves them
   IniHandle ini = IniOpen(settingsFile_, false);
   if (ini == nullptr) return;  // no settings file: nothing is saved
+  WriteOptions(ini);
+  IniClose(ini);
+}
+
+void CalcEngine::WriteOptions(IniHandle ini) const {
   uint8_t word[WordBytes];
   EncodeLittleEndian(state_.base, word, WordBytes);
   IniWriteData(ini, OptionsApp, BaseKey, word, WordBytes);
@@ -378,7 +393,6 @@ void CalcEngine::SaveOptions() {
   WriteBool(ini, OptionsApp, DegreesKey, state_.degrees);
   WriteBool(ini, OptionsApp, BeepKey, state_.keyClick);
   for (int k = 0; k < MemoryCount; ++k) WriteRegister(ini, k, state_.memory[k]);
-  IniClose(ini);
 }
 
 }  // namespace tabulex

@@ -24,6 +24,7 @@
 #include "engine/pane_texts.h"
 #include "engine/value.h"
 #include "platform/sound.h"
+#include "settings/ini.h"
 #include "support/keybuffer.h"
 
 namespace tabulex {
@@ -34,6 +35,10 @@ class CalcEngine {
   // loaded from settingsFile (profile store), the 64-key buffer created.
   CalcEngine(Display& display, platform::SoundDevice& sound,
              std::string settingsFile = DefaultSettingsFile);
+  // The same with the options and registers read from a settings file that
+  // its owner holds open; the engine does not save them itself at its end:
+  // the owner writes them into the file (WriteOptions).
+  CalcEngine(Display& display, platform::SoundDevice& sound, IniHandle settings);
   ~CalcEngine();
   CalcEngine(const CalcEngine&) = delete;
   CalcEngine& operator=(const CalcEngine&) = delete;
@@ -41,7 +46,7 @@ class CalcEngine {
   // --- CalcTask: state, key loop, options (calculator.cpp) ---------------
   // The whole life of CalcTask after start-up: shows the state, runs the
   // keys until Esc, then calls afterLastKey (the feeder's stop) and saves the
-  // options.
+  // options (when the engine has a settings file of its own).
   void CalcTaskMain(const std::function<void()>& afterLastKey = {});
   // The option code that a click on status field 1..4 queues, from the
   // options as CalcTask last set them; 0 for another index. Safe from any
@@ -51,8 +56,10 @@ class CalcEngine {
   CalcOptions PublishedOptions() const;
   void RunKeys();
   void ClearState();
-  void LoadOptions();
+  void LoadOptions(IniHandle ini);
   void SaveOptions();
+  // The options and memory registers into an open settings file.
+  void WriteOptions(IniHandle ini) const;
   void SetOption(uint8_t code);
   void SetBase(uint32_t b);
   void SetMode(bool rpn);
@@ -109,7 +116,7 @@ class CalcEngine {
   CalcState state_;
   Display& display_;
   platform::SoundDevice& sound_;
-  std::string settingsFile_;
+  std::string settingsFile_;  // empty: the owner saves the options
   KeyBuffer keys_ = nullptr;
   FormatCache formatted_;
   PaneTexts panes_{display_};

@@ -19,6 +19,15 @@ constexpr std::string_view CalcTaskName = "Tabulex";
 
 Calculator::Calculator(Display& display, platform::SoundDevice& sound, std::string settingsFile)
     : engine_(std::make_unique<CalcEngine>(display, sound, std::move(settingsFile))) {
+  MakeFeeder();
+}
+
+Calculator::Calculator(Display& display, platform::SoundDevice& sound, IniHandle settings)
+    : engine_(std::make_unique<CalcEngine>(display, sound, settings)) {
+  MakeFeeder();
+}
+
+void Calculator::MakeFeeder() {
   CalcEngine& engine = *engine_;
   feeder_ = std::make_unique<KeyFeeder>(
       engine.Keys(), [&engine](int index) { return engine.StatusToggleCode(index); },
@@ -64,6 +73,8 @@ void Calculator::ToggleStatus(int index) { feeder_->ToggleStatus(index); }
 void Calculator::WaitUntilIdle() { feeder_->WaitUntilIdle(); }
 
 CalcOptions Calculator::Options() const { return engine_->PublishedOptions(); }
+
+void Calculator::WriteSettings(IniHandle settings) const { engine_->WriteOptions(settings); }
 
 CalcSnapshot Calculator::Snapshot() const {
   const CalcState& s = engine_->State();

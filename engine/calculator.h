@@ -32,6 +32,7 @@
 #include "engine/key_codes.h"
 #include "engine/key_feeder.h"
 #include "platform/sound.h"
+#include "settings/ini.h"
 
 namespace tabulex {
 
@@ -56,6 +57,9 @@ class Calculator {
   // loaded from settingsFile, the key buffer created. Nothing runs yet.
   Calculator(Display& display, platform::SoundDevice& sound,
              std::string settingsFile = DefaultSettingsFile);
+  // Options and registers read from a settings file that the owner holds
+  // open; at the end the owner writes them back (WriteSettings).
+  Calculator(Display& display, platform::SoundDevice& sound, IniHandle settings);
   // After onDone, or when StartCalcTask was never called.
   ~Calculator();
   Calculator(const Calculator&) = delete;
@@ -86,7 +90,12 @@ class Calculator {
   void WaitUntilIdle();
   CalcSnapshot Snapshot() const;
 
+  // The options and memory registers into an open settings file; after
+  // onDone.
+  void WriteSettings(IniHandle settings) const;
+
  private:
+  void MakeFeeder();
   void CalcTaskBody();
   void Finish();
 

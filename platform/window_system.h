@@ -242,6 +242,23 @@ class PopupMenu : public virtual Presentable {
   virtual void CheckChoice(CommandId id) = 0;
 };
 
+// What ends the run from outside the window: the desktop session ending
+// (the process is asked to end: a logout, a closed terminal, Ctrl+C in it),
+// or the connection to the display lost. Every call comes on the window
+// thread.
+class SessionHandler {
+ public:
+  virtual ~SessionHandler() = default;
+  // The process was asked to end; the loop goes on until Quit. A second such
+  // request ends the process at once, without another call.
+  virtual void OnSessionEnd() = 0;
+  // The display has gone: no window can be shown or changed any more, the
+  // loop carries out no more work, and work handed to the window thread
+  // returns at once without being done. When this returns, the process ends
+  // with status 1 (the headless platform ends the loop instead).
+  virtual void OnDisplayLost() = 0;
+};
+
 enum class MessageBoxKind : uint8_t {
   Plain,  // an OK button, no icon
   Error,  // an OK button and the error icon
@@ -268,10 +285,13 @@ class WindowSystem {
   virtual std::vector<Rect> Screens() const = 0;
 
   // Runs work on the window thread and returns when it has run: directly
-  // when the caller is the window thread (or when no window thread runs),
-  // else the window thread carries it out while the caller waits. Calls keep
-  // their order. The window thread must never wait for a thread that is
-  // calling this, or the two wait for each other.
+  // when the caller is the window thread, or when the loop has ended (and
+  // before a loop runs, on the headless platform); else the window thread
+  // carries it out while the caller waits, and work that waits when the
+  // loop ends is carried out then. Calls keep their order. Once the display
+  // is lost, work is not done and the call returns at once. The window
+  // thread must never wait for a thread that is calling this, or the two
+  // wait for each other.
   virtual void RunOnWindowThread(WindowWork work) = 0;
   // Queues fn for the window thread after everything queued before it, and
   // returns at once. Safe from any thread.
@@ -280,6 +300,10 @@ class WindowSystem {
   // input until Quit. Quit is safe from any thread.
   virtual void RunLoop() = 0;
   virtual void Quit() = 0;
+
+  // The end of the session and the loss of the display go to handler from
+  // now on; null: to nobody (the process then ends as it would without).
+  virtual void SetSessionHandler(SessionHandler* handler) = 0;
 };
 
 }  // namespace tabulex::platform

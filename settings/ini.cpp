@@ -82,33 +82,41 @@ std::string TextStoreName(std::string_view fileName) {
   return name;
 }
 
-IniHandle IniOpen(std::string_view fileName, bool isText) {
+IniHandle IniOpen(std::string_view fileName, bool isText, TextIniError* error) {
   fileName = UpToNul(fileName);
-  if (isText) return NewHandle(true, TextIniOpen(TextStoreName(fileName)));
-  TextIniError error;
-  TextIniFile* file = TextIniOpen(fileName, &error);
-  ProfileNamesNotOpened().Note(fileName, error);
+  TextIniError unused;
+  TextIniError& why = error != nullptr ? *error : unused;
+  if (isText) return NewHandle(true, TextIniOpen(TextStoreName(fileName), &why));
+  TextIniFile* file = TextIniOpen(fileName, &why);
+  ProfileNamesNotOpened().Note(fileName, why);
   return NewHandle(false, file);
 }
 
-IniHandle IniCreate(std::string_view fileName, bool isText) {
+IniHandle IniCreate(std::string_view fileName, bool isText, TextIniError* error) {
   fileName = UpToNul(fileName);
-  if (isText) return NewHandle(true, TextIniCreate(TextStoreName(fileName)));
-  if (ProfileNamesNotOpened().Take(fileName)) return nullptr;
-  TextIniError error;
-  TextIniFile* file = TextIniOpen(fileName, &error);
+  TextIniError unused;
+  TextIniError& why = error != nullptr ? *error : unused;
+  why = {};
+  if (isText) return NewHandle(true, TextIniCreate(TextStoreName(fileName), &why));
+  if (ProfileNamesNotOpened().Take(fileName)) {
+    why = {TextIniFault::CannotOpen, 0};  // the open told the reason
+    return nullptr;
+  }
+  TextIniFile* file = TextIniOpen(fileName, &why);
   if (file != nullptr) {
     TextIniRemoveAll(file);
     return NewHandle(false, file);
   }
-  if (error.fault != TextIniFault::Missing) return nullptr;
-  return NewHandle(false, TextIniCreate(fileName));
+  if (why.fault != TextIniFault::Missing) return nullptr;
+  return NewHandle(false, TextIniCreate(fileName, &why));
 }
 
-void IniClose(IniHandle handle) {
-  if (handle == nullptr) return;
-  TextIniClose(handle->handle);
+bool IniClose(IniHandle handle, TextIniError* error) {
+  if (error != nullptr) *error = {};
+  if (handle == nullptr) return true;
+  const bool written = TextIniClose(handle->handle, error);
   delete handle;
+  return written;
 }
 
 bool IniQuerySize(IniHandle handle, std::string_view app, std::string_view key, uint32_t& size) {

@@ -22,22 +22,26 @@
 #include <string>
 #include <string_view>
 
+#include "settings/textini_error.h"
+
 namespace tabulex {
 
 struct IniRecord;
 using IniHandle = IniRecord*;
 
 // Opens an existing file only; null on failure (nothing is created). A file
-// that may only be read opens: its writes stay in memory.
-IniHandle IniOpen(std::string_view fileName, bool isText);
+// that may only be read opens: its writes stay in memory. error (when given)
+// tells why an open, create or close failed.
+IniHandle IniOpen(std::string_view fileName, bool isText, TextIniError* error = nullptr);
 // Starts a new, empty file. Profile store: an existing file is replaced by an
 // empty one at the close, unless it cannot be opened, or the latest IniOpen
 // of it since the last IniCreate failed for another reason than that it was
 // missing: then null, and the file is left alone. Text store: fails (null)
 // when the file exists.
-IniHandle IniCreate(std::string_view fileName, bool isText);
-// Writes back a changed file at its last close. Null does nothing.
-void IniClose(IniHandle handle);
+IniHandle IniCreate(std::string_view fileName, bool isText, TextIniError* error = nullptr);
+// Writes back a changed file at its last close. Null does nothing. False only
+// when a write-back was due and left the file on disk as it was.
+bool IniClose(IniHandle handle, TextIniError* error = nullptr);
 
 // The text store's file name for fileName.
 std::string TextStoreName(std::string_view fileName);

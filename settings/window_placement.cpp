@@ -47,6 +47,12 @@ bool PlacementVisible(const platform::Rect& rect, std::span<const platform::Rect
 void RestoreWindowPlacement(platform::Dialog& window, std::span<const platform::Rect> screens,
                             std::string_view fileName, std::string_view windowName, bool isText) {
   IniHandle ini = OpenOrCreate(fileName, isText);
+  RestoreWindowPlacement(window, screens, ini, windowName);
+  IniClose(ini);
+}
+
+void RestoreWindowPlacement(platform::Dialog& window, std::span<const platform::Rect> screens,
+                            IniHandle ini, std::string_view windowName) {
   std::array<uint8_t, PositionBytes> position{};
   if (IniQueryData(ini, WindowPosApp, windowName, position.data(), PositionBytes)) {
     const platform::Point at{DecodeInt32(position.data()), DecodeInt32(position.data() + 4)};
@@ -61,22 +67,26 @@ void RestoreWindowPlacement(platform::Dialog& window, std::span<const platform::
     const std::string_view stored(font.data(), std::char_traits<char>::length(font.data()));
     if (!stored.empty()) fontText = stored;
   }
-  IniClose(ini);
   window.SetFont(fontText);
 }
 
 void SaveWindowPlacement(const platform::Dialog& window, std::string_view fileName,
                          std::string_view windowName, bool isText) {
+  IniHandle ini = OpenOrCreate(fileName, isText);
+  SaveWindowPlacement(window, ini, windowName);
+  IniClose(ini);
+}
+
+void SaveWindowPlacement(const platform::Dialog& window, IniHandle ini,
+                         std::string_view windowName) {
   const platform::Rect frame = window.Frame();
   std::array<uint8_t, PositionBytes> position{};
   EncodeInt32(frame.x, position.data());
   EncodeInt32(frame.y, position.data() + 4);
   std::string font = window.QueryFont().value_or("");
   if (font.size() > WindowFontChars) font.resize(WindowFontChars);
-  IniHandle ini = OpenOrCreate(fileName, isText);
   IniWriteData(ini, WindowPosApp, windowName, position.data(), PositionBytes);
   IniWriteString(ini, WindowFontApp, windowName, font);
-  IniClose(ini);
 }
 
 }  // namespace tabulex

@@ -7,14 +7,16 @@
 //       desktop;
 //   "Font"/<window name>: the font text ("8.Helv"), without NUL, at most 256
 //       characters.
-// Both operations open the file with IniOpen and, where that gives null,
-// IniCreate: the first restore creates a missing settings file.
+// Given a file name, both operations open the file with IniOpen and, where
+// that gives null, IniCreate: the first restore creates a missing settings
+// file. Given a handle, they read or write it and leave it open.
 
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/window_system.h"
+#include "settings/ini.h"
 
 namespace tabulex {
 
@@ -29,10 +31,14 @@ constexpr uint32_t WindowFontChars = 256;
 // not touched.
 void RestoreWindowPlacement(platform::Dialog& window, std::span<const platform::Rect> screens,
                             std::string_view fileName, std::string_view windowName, bool isText);
+void RestoreWindowPlacement(platform::Dialog& window, std::span<const platform::Rect> screens,
+                            IniHandle ini, std::string_view windowName);
 
 // Stores the window's position and its own font (empty when it has none).
 void SaveWindowPlacement(const platform::Dialog& window, std::string_view fileName,
                          std::string_view windowName, bool isText);
+void SaveWindowPlacement(const platform::Dialog& window, IniHandle ini,
+                         std::string_view windowName);
 
 // True when enough of a window at rect lies on one of the screens to be seen
 // and dragged: a piece of 32 by 16 pixels, or all of a smaller window.

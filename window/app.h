@@ -14,7 +14,9 @@
 
 namespace tabulex {
 
-// Returns the process's exit status: 0 after a normal end.
+// Returns the process's exit status: 0 after a normal end, 1 when the
+// settings could not be saved. settingsFile is read once at the start and
+// written once at the end.
 int RunTabulex(platform::WindowSystem& windowSystem, platform::SoundDevice& sound,
                const std::string& settingsFile = DefaultSettingsFile);
 

@@ -4,7 +4,9 @@
 //
 // Without a window system to connect to (no display, or no platform plugin
 // that could open it), the program gives the error beep and ends with status
-// 1 before the toolkit could abort.
+// 1 before the toolkit could abort. When the display goes away during the
+// run, the toolkit ends the process from within its loop; the exit routine
+// then lets the window save the run before the process ends with status 1.
 
 #include <memory>
 
@@ -18,10 +20,14 @@
 namespace {
 
 // The window system lives until main returns; an exit that comes another way
-// releases it in the exit routine.
+// releases it in the exit routine, unless the display was lost: the run is
+// then saved and the process ends there.
 std::unique_ptr<tabulex::platform::WindowSystem> windowSystem;
 
-void ReleaseWindowSystem() { windowSystem.reset(); }
+void ReleaseWindowSystem() {
+  if (windowSystem) tabulex::platform::EndIfDisplayLost(*windowSystem);
+  windowSystem.reset();
+}
 
 constexpr int ExitNoWindowSystem = 1;
 

@@ -3,10 +3,12 @@
 #include "window/main_window.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/key_codes.h"
 #include "settings/window_placement.h"
 #include "window/dropped_text.h"
+#include "window/error_box.h"
 #include "window/menu_choices.h"
 #include "window/resources/help_dialog.h"
 #include "window/resources/main_dialog.h"
@@ -16,21 +18,22 @@ namespace tabulex {
 
 namespace {
 
-// The settings file of the window's placement is a profile, not a text INI file.
-constexpr bool PlacementInTextStore = false;
+constexpr std::string_view ProgramName = "tabulex";
 
 }  // namespace
 
 MainWindow::MainWindow(platform::WindowSystem& windowSystem, PaneDisplay& display,
                        Calculator& calculator, platform::KeyboardLocks& keyboard,
-                       std::string settingsFile)
+                       RunSettings& settings, std::ostream& errors)
     : windowSystem_(windowSystem),
       display_(display),
       calculator_(calculator),
       numLock_(keyboard),
-      settingsFile_(std::move(settingsFile)) {}
+      runSettings_(settings),
+      errors_(errors) {}
 
 MainWindow::~MainWindow() {
+  windowSystem_.SetSessionHandler(nullptr);
   menu_.reset();
   if (dialog_) dialog_->SetHandler(nullptr);
 }
@@ -45,20 +48,26 @@ void MainWindow::Run() {
 void MainWindow::Initialise() {
   dialog_ = windowSystem_.CreateDialog(resources::MainDialog);
   const std::vector<platform::Rect> screens = windowSystem_.Screens();
-  RestoreWindowPlacement(*dialog_, screens, settingsFile_, MainWindowName, PlacementInTextStore);
+  RestoreWindowPlacement(*dialog_, screens, runSettings_.Handle(), MainWindowName);
   display_.BindPanes(*dialog_);
   display_.DescribePanes();
   // The accumulator holds the focus, so that a screen reader speaks each
   // new value; the keys still come to this window.
   if (platform::Control* accumulator = display_.Controls().values[0]) accumulator->HoldFocus();
-  settings_ = LoadPaneSettings(settingsFile_);
+  settings_ = LoadPaneSettings(runSettings_.Handle());
   ApplyPaneFonts(settings_, display_.Controls());
   ApplyPaneColours(settings_, display_.Controls());
   display_.LayoutPanes();
   numLock_.AtStart(settings_.numLock);
   dialog_->SetHandler(this);
+  windowSystem_.SetSessionHandler(this);
   calculator_.StartCalcTask([this] {
     // From CalcTask, as its last word: the rest happens on the window thread.
+    {
+      std::lock_guard lock(engineEndMutex_);
+      engineEnd_ = true;
+    }
+    engineEnded_.notify_all();
     windowSystem_.Post([this] { OnCalculatorDone(); });
   });
   dialog_->Show();
@@ -133,10 +142,52 @@ void MainWindow::DropEmphasis(bool on) {
 }
 
 void MainWindow::OnCalculatorDone() {
+  if (saved_) return;  // the display was lost, and the run saved then
   settings_.numLock = numLock_.AtEnd();
-  SavePaneSettings(settings_, settingsFile_);
-  SaveWindowPlacement(*dialog_, settingsFile_, MainWindowName, PlacementInTextStore);
+  SaveRun(end_);
   windowSystem_.Quit();
+}
+
+void MainWindow::OnSessionEnd() {
+  if (end_ == End::ByUser) end_ = End::BySession;
+  // After the keys already given, as a Close would; nothing once the engine
+  // has read its Esc. An error box still open is answered for the user.
+  calculator_.PutKey(KeyEsc);
+  if (saved_) windowSystem_.Quit();
+}
+
+void MainWindow::OnDisplayLost() {
+  end_ = End::DisplayLost;
+  errors_ << ProgramName << ": the display was lost\n" << std::flush;
+  if (saved_) return;
+  // The loop runs no more: the engine's end is waited for here, and the
+  // engine's display work meanwhile returns undone. NumLock stays as it is:
+  // the keyboard went with the display.
+  calculator_.PutKey(KeyEsc);
+  WaitForEngineEnd();
+  SaveRun(end_);
+  exitStatus_ = ExitRunFailed;
+}
+
+void MainWindow::WaitForEngineEnd() {
+  std::unique_lock lock(engineEndMutex_);
+  engineEnded_.wait(lock, [this] { return engineEnd_; });
+}
+
+void MainWindow::SaveRun(End end) {
+  saved_ = true;
+  calculator_.WriteSettings(runSettings_.Handle());
+  SavePaneSettings(settings_, runSettings_.Handle());
+  SaveWindowPlacement(*dialog_, runSettings_.Handle(), MainWindowName);
+  std::string reason;
+  if (runSettings_.Save(reason)) return;
+  exitStatus_ = ExitRunFailed;
+  const std::string message = "Cannot save " + runSettings_.FileName() + ": " + reason;
+  errors_ << ProgramName << ": " << message << '\n' << std::flush;
+  // Only a user who closed the window is sure to be there to answer a box.
+  if (end == End::ByUser) {
+    ErrorBox(windowSystem_, dialog_.get(), message, platform::MessageBoxKind::Error, true);
+  }
 }
 
 void MainWindow::ShowPopupMenu() {

@@ -13,18 +13,31 @@
 // hit. Everything here runs on the window thread, which never waits for the
 // engine: keys and clicks go through the calculator's queue.
 //
-// Closing: Esc typed, Close, or the window manager's close puts Esc; the
-// engine ends its loop, saves its options and reports its end, which is
-// posted to the window thread; the window then saves its placement and ends
-// the loop. The window never goes away before the engine has ended.
+// Closing: Esc typed, Close, the window manager's close, or the end of the
+// desktop session (a signal) puts Esc after the keys already given; the
+// engine ends its loop and reports its end, which is posted to the window
+// thread; the window then gives NumLock back and saves everything the run
+// keeps (the engine's options and registers, the pane settings, its place)
+// in one write of the settings file, and ends the loop. The window never
+// goes away before the engine has ended. A lost display ends the run the
+// same way, but on the spot: the window waits for the engine there, saves
+// what it knows, and the process ends with status 1.
+//
+// A save that fails is told: with an error box when the user closed the
+// window (someone is there to read it), and in every case with one line on
+// standard error and the exit status 1.
 
+#include <condition_variable>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/calculator.h"
 #include "platform/keyboard_locks.h"
 #include "platform/window_system.h"
+#include "settings/run_settings.h"
 #include "window/numlock.h"
 #include "window/pane_settings.h"
 #include "window/panes.h"
@@ -34,12 +47,17 @@ namespace tabulex {
 // The window's place and font are kept under this name in the settings file.
 constexpr std::string_view MainWindowName = "MainFrame";
 
-class MainWindow final : public platform::DialogHandler {
+// The exit status of a run whose settings could not be saved, or whose
+// display was lost.
+constexpr int ExitRunFailed = 1;
+
+class MainWindow final : public platform::DialogHandler, public platform::SessionHandler {
  public:
-  // The calculator draws through display; both, and the keyboard, outlive
-  // the window.
+  // The calculator draws through display; both, the keyboard and the
+  // settings file (the calculator's options come from it) outlive the
+  // window. errors gets the lines that tell a lost display or a failed save.
   MainWindow(platform::WindowSystem& windowSystem, PaneDisplay& display, Calculator& calculator,
-             platform::KeyboardLocks& keyboard, std::string settingsFile = DefaultSettingsFile);
+             platform::KeyboardLocks& keyboard, RunSettings& settings, std::ostream& errors);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -68,22 +86,41 @@ class MainWindow final : public platform::DialogHandler {
   void OnPasteText(std::string_view text) override;
   // The engine has ended (posted from its task).
   void OnCalculatorDone();
+  // The end from outside the window.
+  void OnSessionEnd() override;
+  void OnDisplayLost() override;
 
+  // 0 after a run whose settings were saved; ExitRunFailed otherwise.
+  int ExitStatus() const { return exitStatus_; }
   platform::Dialog* Window() const { return dialog_.get(); }
   platform::PopupMenu* Menu() const { return menu_.get(); }
   const PaneSettings& Settings() const { return settings_; }
 
  private:
+  // What ends the run decides who is told of a failed save.
+  enum class End : uint8_t { ByUser, BySession, DisplayLost };
+
   void ShowPopupMenu();
   void DropEmphasis(bool on);
   void TypeText(std::string_view text);
+  // Everything the run keeps, in one write; a failure is told as end asks.
+  void SaveRun(End end);
+  void WaitForEngineEnd();
 
   platform::WindowSystem& windowSystem_;
   PaneDisplay& display_;
   Calculator& calculator_;
   NumLockKeeper numLock_;
-  std::string settingsFile_;
+  RunSettings& runSettings_;
+  std::ostream& errors_;
   PaneSettings settings_;
+  End end_ = End::ByUser;
+  bool saved_ = false;
+  int exitStatus_ = 0;
+  // Set from CalcTask when the engine has ended.
+  std::mutex engineEndMutex_;
+  std::condition_variable engineEnded_;
+  bool engineEnd_ = false;
   // Set from the start until the window is initialised, and while a harvest
   // runs: presentation changes then are not harvested.
   bool presParamGuard_ = true;

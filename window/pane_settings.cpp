@@ -181,27 +181,36 @@ std::string_view PaneName(StyledPane pane) {
 }
 
 PaneSettings LoadPaneSettings(std::string_view fileName) {
-  PaneSettings s;
   IniHandle ini = IniOpen(fileName, false);
+  PaneSettings s = LoadPaneSettings(ini);
+  IniClose(ini);
+  return s;
+}
+
+PaneSettings LoadPaneSettings(IniHandle ini) {
+  PaneSettings s;
   for (StyledPane p : StyledPanes) QueryFont(ini, PaneName(p), s[p].font);
   QueryColour(ini, BackColourApp, FramePaneName, s.frameBackground);
   for (StyledPane p : StyledPanes) QueryColour(ini, BackColourApp, PaneName(p), s[p].background);
   for (StyledPane p : StyledPanes) QueryColour(ini, ForeColourApp, PaneName(p), s[p].foreground);
   uint8_t numLock = 1;
   if (IniQueryData(ini, OptionsApp, NumLockKey, &numLock, 1)) s.numLock = numLock != 0;
-  IniClose(ini);
   return s;
 }
 
 void SavePaneSettings(const PaneSettings& s, std::string_view fileName) {
   IniHandle ini = IniOpen(fileName, false);
+  SavePaneSettings(s, ini);
+  IniClose(ini);
+}
+
+void SavePaneSettings(const PaneSettings& s, IniHandle ini) {
   const uint8_t numLock = s.numLock ? 1 : 0;
   IniWriteData(ini, OptionsApp, NumLockKey, &numLock, 1);
   for (StyledPane p : StyledPanes) IniWriteString(ini, FontApp, PaneName(p), s[p].font);
   WriteColour(ini, BackColourApp, FramePaneName, s.frameBackground);
   for (StyledPane p : StyledPanes) WriteColour(ini, BackColourApp, PaneName(p), s[p].background);
   for (StyledPane p : StyledPanes) WriteColour(ini, ForeColourApp, PaneName(p), s[p].foreground);
-  IniClose(ini);
 }
 
 void ApplyPaneFonts(const PaneSettings& s, const PaneControls& panes) {

@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "platform/window_system.h"
+#include "settings/ini.h"
 #include "window/panes.h"
 
 namespace tabulex {
@@ -66,8 +67,10 @@ std::string_view PaneName(StyledPane pane);
 // Every value missing or unfit (a colour not of 4 bytes, a font longer than
 // 256 characters) keeps its default. An empty font is a value: it is taken.
 PaneSettings LoadPaneSettings(std::string_view fileName);
+PaneSettings LoadPaneSettings(IniHandle ini);
 // NumLock, then the fonts, the background and the foreground colours.
 void SavePaneSettings(const PaneSettings& settings, std::string_view fileName);
+void SavePaneSettings(const PaneSettings& settings, IniHandle ini);
 
 // On the window thread, after BindPanes.
 void ApplyPaneFonts(const PaneSettings& settings, const PaneControls& panes);

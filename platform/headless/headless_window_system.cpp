@@ -328,6 +328,7 @@ bool HeadlessWindowSystem::OnWindowThread() const {
 }
 
 void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
+  if (displayLost_.load(std::memory_order_acquire)) return;  // no windows left to work on
   // Without a window thread, or on it, the work is done here and now; the
   // tools run every display update this way.
   const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
@@ -344,7 +345,7 @@ void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
   bool done = false;
   queue_.push_back({[work] { work(); }, &done});
   changed_.notify_all();
-  changed_.wait(lock, [&] { return done; });
+  changed_.wait(lock, [&] { return done || displayLost_.load(std::memory_order_relaxed); });
 }
 
 void HeadlessWindowSystem::Post(std::function<void()> fn) {
@@ -361,7 +362,7 @@ void HeadlessWindowSystem::RunLoop() {
   changed_.notify_all();
   for (;;) {
     changed_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-    if (queue_.empty()) break;  // quit, and nothing is left to carry out
+    if (queue_.empty() || displayLost_.load(std::memory_order_relaxed)) break;
     Work work = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
@@ -381,6 +382,38 @@ void HeadlessWindowSystem::Quit() {
   std::lock_guard lock(mutex_);
   quit_ = true;
   changed_.notify_all();
+}
+
+void HeadlessWindowSystem::SetSessionHandler(SessionHandler* handler) {
+  std::lock_guard lock(mutex_);
+  sessionHandler_ = handler;
+}
+
+void HeadlessWindowSystem::EndSession() {
+  Post([this] {
+    SessionHandler* handler = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      handler = sessionHandler_;
+    }
+    if (handler != nullptr) handler->OnSessionEnd();
+  });
+}
+
+void HeadlessWindowSystem::LoseDisplay() {
+  Post([this] {
+    SessionHandler* handler = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      displayLost_.store(true, std::memory_order_release);
+      // Callers waiting for the window thread go on, their work undone.
+      std::erase_if(queue_, [](const Work& work) { return work.done != nullptr; });
+      changed_.notify_all();
+      handler = sessionHandler_;
+    }
+    if (handler != nullptr) handler->OnDisplayLost();
+    Quit();
+  });
 }
 
 void HeadlessWindowSystem::StartWindowThread() {

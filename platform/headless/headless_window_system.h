@@ -12,6 +12,10 @@
 // waits, Post queues work for it, and input is given to the dialogs' handlers
 // through RunOnWindowThread, as a real window system would deliver it.
 //
+// The end of a session and a lost display are what a test makes them:
+// EndSession and LoseDisplay hand them to the session handler on the window
+// thread, as the real window system does.
+//
 // One mutex per dialog guards its controls, so that a test may read texts and
 // positions from any thread while the window thread changes them.
 
@@ -201,6 +205,17 @@ class HeadlessWindowSystem final : public WindowSystem {
   void Post(std::function<void()> fn) override;
   void RunLoop() override;
   void Quit() override;
+  void SetSessionHandler(SessionHandler* handler) override;
+
+  // As a signal that asks the process to end: OnSessionEnd on the window
+  // thread, after the work queued before it.
+  void EndSession();
+  // As the display's connection breaking: on the window thread, after the
+  // work queued before it, the display counts as lost (work waiting for the
+  // window thread returns undone, and so does every later call), the session
+  // handler's OnDisplayLost runs, and then the loop ends without carrying out
+  // any more work.
+  void LoseDisplay();
 
   // Starts a thread of its own that runs RunLoop; the destructor quits and
   // joins it.
@@ -229,6 +244,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   // The same, for RunOnWindowThread's test without the lock (no id: none).
   std::atomic<std::thread::id> windowThreadId_{};
   bool quit_ = false;
+  std::atomic<bool> displayLost_{false};
+  SessionHandler* sessionHandler_ = nullptr;
   uint64_t handedOver_ = 0;
   std::thread ownThread_;
 

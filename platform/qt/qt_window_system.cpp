@@ -2,19 +2,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/qt_window_system.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QPixmap>
-#include <QSize>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QSize>
+#include <QSocketNotifier>
 #include <QThread>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "platform/qt/icon_pixels.h"
@@ -22,6 +29,7 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/x11_display.h"
+#include "platform/session_signals.h"
 
 namespace tabulex::platform {
 
@@ -44,6 +52,15 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+// Qt's X11 platform says "The X11 connection broke" before it ends the
+// process; the program tells its user that itself, in its own words.
+QtMessageHandler qtMessages = nullptr;
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) return;
+  if (qtMessages != nullptr) qtMessages(type, context, text);
+}
+
 class QtWindowSystem final : public WindowSystem {
  public:
   QtWindowSystem(int& argc, char** argv) : app_(argc, argv) {
@@ -54,9 +71,12 @@ class QtWindowSystem final : public WindowSystem {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
     qt::InstallAccessibleInterfaces();
+    qtMessages = qInstallMessageHandler(FilterQtMessages);
   }
 
   ~QtWindowSystem() override {
+    qInstallMessageHandler(qtMessages);
+    signalNotifier_.reset();
     for (const QPointer<QWidget>& window : modeless_) delete window.data();
   }
 
@@ -102,22 +122,88 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   // Work from other threads is a call queued to an object of the window
-  // thread, so it keeps its order with posted work and with input.
-  // Until RunLoop runs, such work waits for it.
+  // thread, so it keeps its order with posted work and with input; the
+  // caller waits until it has run. Until RunLoop runs, such work waits for
+  // it; what still waits when the loop ends is done then, and later work is
+  // done in the caller. Once the display is lost nothing is done any more.
   void RunOnWindowThread(WindowWork work) override {
     if (QThread::currentThread() == runner_.thread()) {
       work();
       return;
     }
+    std::unique_lock lock(mutex_);
+    if (loop_ == Loop::DisplayLost) return;
+    if (loop_ == Loop::Ended) {
+      lock.unlock();
+      work();
+      return;
+    }
+    HandedWork handed{work};
+    handed_.push_back(&handed);
     QMetaObject::invokeMethod(
-        &runner_, [work] { work(); }, Qt::BlockingQueuedConnection);
+        &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
+    handedOver_.wait(lock, [&] { return handed.done || loop_ == Loop::DisplayLost; });
   }
 
   void Post(std::function<void()> fn) override {
     QMetaObject::invokeMethod(&runner_, std::move(fn), Qt::QueuedConnection);
   }
 
-  void RunLoop() override { QApplication::exec(); }
+  void RunLoop() override {
+    {
+      std::lock_guard lock(mutex_);
+      if (loop_ == Loop::Ended) loop_ = Loop::Running;
+    }
+    QApplication::exec();
+    {
+      std::lock_guard lock(mutex_);
+      if (loop_ == Loop::Running) loop_ = Loop::Ended;
+    }
+    // Work handed over before the end is done here, on the window thread,
+    // before its callers go on; its queued calls then find nothing to do.
+    RunHandedWork(SIZE_MAX);
+  }
+
+  void SetSessionHandler(SessionHandler* handler) override {
+    sessionHandler_ = handler;
+    if (handler == nullptr) {
+      signalNotifier_.reset();
+      signals_.reset();
+      return;
+    }
+    if (signals_) return;
+    signals_ = std::make_unique<SessionSignals>();
+    if (!signals_->Valid()) return;
+    signalNotifier_ = std::make_unique<QSocketNotifier>(signals_->ReadEnd(), QSocketNotifier::Read);
+    QObject::connect(signalNotifier_.get(), &QSocketNotifier::activated, &runner_, [this] {
+      if (signals_ && signals_->TakeCaught() && sessionHandler_ != nullptr) {
+        sessionHandler_->OnSessionEnd();
+      }
+    });
+  }
+
+  // In the exit routine, on the window thread: Qt's X11 platform ends the
+  // process from within the loop when its connection breaks.
+  bool DisplayLost() const {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr && x11->connection() != nullptr &&
+           qt::X11ConnectionBroken(x11->connection());
+  }
+
+  void EndWithLostDisplay() {
+    {
+      std::lock_guard lock(mutex_);
+      loop_ = Loop::DisplayLost;
+      handed_.clear();  // their callers go on, the work undone
+    }
+    handedOver_.notify_all();
+    signalNotifier_.reset();
+    if (sessionHandler_ != nullptr) sessionHandler_->OnDisplayLost();
+    std::fflush(nullptr);
+    // Tearing Qt down without its display would crash: the process ends as
+    // Qt's exit would have ended it, without the rest of the exit.
+    ::_exit(1);
+  }
 
   void Quit() override {
     QMetaObject::invokeMethod(
@@ -125,9 +211,36 @@ class QtWindowSystem final : public WindowSystem {
   }
 
  private:
+  enum class Loop : uint8_t { Running, Ended, DisplayLost };
+  struct HandedWork {
+    WindowWork work;
+    bool done = false;
+  };
+
+  // On the window thread: up to count pieces of handed work, oldest first.
+  void RunHandedWork(size_t count) {
+    std::unique_lock lock(mutex_);
+    for (; count > 0 && !handed_.empty() && loop_ != Loop::DisplayLost; --count) {
+      HandedWork& handed = *handed_.front();
+      handed_.pop_front();
+      lock.unlock();
+      handed.work();
+      lock.lock();
+      handed.done = true;
+      handedOver_.notify_all();
+    }
+  }
+
   QApplication app_;
   QObject runner_;  // lives on the window thread
   std::vector<QPointer<QWidget>> modeless_;
+  std::mutex mutex_;
+  std::condition_variable handedOver_;
+  std::deque<HandedWork*> handed_;  // waiting callers' work, in order
+  Loop loop_ = Loop::Running;       // Running also before the loop starts
+  SessionHandler* sessionHandler_ = nullptr;
+  std::unique_ptr<SessionSignals> signals_;
+  std::unique_ptr<QSocketNotifier> signalNotifier_;
 };
 
 // The platform Qt would start: -platform on the command line, else
@@ -192,6 +305,13 @@ bool PrepareQtPlatform(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   return PlatformReachable(platform, argc, argv);
+}
+
+void EndIfDisplayLost(WindowSystem& windowSystem) {
+  auto* qt = dynamic_cast<QtWindowSystem*>(&windowSystem);
+  if (qt == nullptr || QCoreApplication::instance() == nullptr) return;
+  if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+  if (qt->DisplayLost()) qt->EndWithLostDisplay();
 }
 
 std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv) {

@@ -18,6 +18,13 @@ namespace tabulex::platform {
 // platform is used (through XWayland under a Wayland desktop).
 std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv);
 
+// For the program's exit routine, on the window thread: when the process is
+// ending because the connection to the display broke (Qt's X11 platform
+// then ends it from within the loop), the session handler's OnDisplayLost
+// runs, and the process ends with status 1 without the rest of its exit.
+// Otherwise nothing happens.
+void EndIfDisplayLost(WindowSystem& windowSystem);
+
 // For another Qt program of the project, before it makes its application
 // object: chooses the platform as OpenQtWindowSystem does and tells whether Qt
 // can start on it without aborting.

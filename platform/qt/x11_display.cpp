@@ -16,8 +16,10 @@ bool CanOpenX11Display(const char* name) {
   return answered;
 }
 
-void FlushX11Connection(void* connection) {
-  xcb_flush(static_cast<xcb_connection_t*>(connection));
+bool X11ConnectionBroken(void* connection) {
+  return xcb_connection_has_error(static_cast<xcb_connection_t*>(connection)) != 0;
 }
+
+void FlushX11Connection(void* connection) { xcb_flush(static_cast<xcb_connection_t*>(connection)); }
 
 }  // namespace tabulex::platform::qt

@@ -11,6 +11,9 @@ namespace tabulex::platform::qt {
 // the connection is closed again at once.
 bool CanOpenX11Display(const char* name);
 
+// Whether an xcb connection (an xcb_connection_t) has broken.
+bool X11ConnectionBroken(void* connection);
+
 // Sends what an xcb connection (an xcb_connection_t) has queued to the server.
 void FlushX11Connection(void* connection);
 

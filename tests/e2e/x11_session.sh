@@ -5,9 +5,10 @@
 #   e2e_begin TOOL...   checks the tools (pyatspi: the Python module), makes
 #                       a fresh empty directory and changes into it, arms the
 #                       cleanup
-#   e2e_desktop         private Xvfb (it picks its own display), openbox, a
-#                       session bus and the accessibility bus
-#   tabulex_start       the calculator in the background (APP_PID)
+#   e2e_desktop         private Xvfb (it picks its own display; XVFB_PID),
+#                       openbox, a session bus and the accessibility bus
+#   tabulex_start       the calculator in the background (APP_PID), as from a
+#                       terminal: SIGINT and SIGHUP with their default actions
 #   tabulex_window      polls for its visible main window (prints the id)
 #   activate WID        gives a window the focus
 #   pane NAME           a pane's text, read through the accessibility tree
@@ -167,6 +168,7 @@ e2e_xvfb() {
     poll "$SECONDS_TO_WAIT" xvfb_settled "$display_file" "$pid" || break
     if grep -q '^[0-9][0-9]*$' "$display_file"; then
       started "$pid"
+      XVFB_PID=$pid
       export DISPLAY=:$number
       return 0
     fi
@@ -221,7 +223,10 @@ e2e_desktop() {
 }
 
 tabulex_start() {
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$TABULEX" >>"$E2E_LOG/tabulex" 2>&1 &
+  # A shell without job control starts its background commands with SIGINT
+  # ignored; a terminal's program has it.
+  env --default-signal=INT,HUP QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$TABULEX" \
+    >>"$E2E_LOG/tabulex" 2>&1 &
   APP_PID=$!
   started "$APP_PID"
 }

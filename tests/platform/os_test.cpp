@@ -14,7 +14,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -25,6 +27,7 @@
 #include "platform/mutex.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/session_signals.h"
 #include "platform/sound.h"
 #include "platform/thread.h"
 
@@ -191,6 +194,46 @@ TEST(ProcessTest, TheExitRoutineRunsWhenTheProcessEnds) {
         ExitProcess(3);
       },
       ::testing::ExitedWithCode(3), "exit routine ran\n");
+}
+
+// The first of SIGTERM, SIGHUP and SIGINT is announced on the pipe and the
+// process goes on; any second one ends it with its default action.
+TEST(SessionSignalsDeathTest, TheFirstIsAnnouncedTheSecondEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const int second : {SIGTERM, SIGHUP, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          SessionSignals signals;
+          if (!signals.Valid() || signals.TakeCaught()) std::_Exit(10);
+          ::raise(SIGTERM);
+          if (!signals.TakeCaught()) std::_Exit(11);
+          ::raise(second);
+          std::_Exit(12);
+        },
+        ::testing::KilledBySignal(second), "")
+        << strsignal(second);
+  }
+}
+
+// A signal the process was started with ignored (nohup's SIGHUP) stays
+// ignored; the others are caught, and given their actions back at the end.
+TEST(SessionSignalsDeathTest, AnIgnoredSignalStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::signal(SIGHUP, SIG_IGN);
+        {
+          SessionSignals signals;
+          ::raise(SIGHUP);
+          if (signals.TakeCaught()) std::_Exit(10);
+          ::raise(SIGINT);
+          if (!signals.TakeCaught()) std::_Exit(11);
+        }
+        struct sigaction action {};
+        sigaction(SIGINT, nullptr, &action);
+        std::_Exit(action.sa_handler == SIG_DFL ? 0 : 12);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ScreenTest, WithoutATerminalEachLineIsPlainText) {

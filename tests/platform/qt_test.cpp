@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -774,23 +775,28 @@ TEST(QtWindowThread, WorkFromAnotherThreadRunsThereInOrderAndIsDoneOnReturn) {
   std::atomic<bool> allOnWindowThread{true};
   std::atomic<bool> allDoneOnReturn{true};
   int last = -1;
-  std::thread other([&] {
-    for (int i = 0; i < 200; ++i) {
-      if (i % 3 == 0) {
-        ws.Post([&, i] {
+  std::thread other;
+  // Started by the loop: before a loop runs (after an earlier one ended),
+  // work is done in the caller.
+  ws.Post([&] {
+    other = std::thread([&] {
+      for (int i = 0; i < 200; ++i) {
+        if (i % 3 == 0) {
+          ws.Post([&, i] {
+            if (!probe::OnWindowThread()) allOnWindowThread = false;
+            order.push_back(i);
+          });
+          continue;
+        }
+        ws.RunOnWindowThread([&, i] {
           if (!probe::OnWindowThread()) allOnWindowThread = false;
           order.push_back(i);
+          last = i;
         });
-        continue;
+        if (last != i) allDoneOnReturn = false;
       }
-      ws.RunOnWindowThread([&, i] {
-        if (!probe::OnWindowThread()) allOnWindowThread = false;
-        order.push_back(i);
-        last = i;
-      });
-      if (last != i) allDoneOnReturn = false;
-    }
-    ws.Quit();
+      ws.Quit();
+    });
   });
   ws.RunLoop();
   other.join();
@@ -811,6 +817,37 @@ TEST(QtWindowThread, OnTheWindowThreadWorkRunsAtOncePostedWorkLater) {
   EXPECT_EQ(order, (std::vector<std::string>{"direct"}));
   ws.RunLoop();
   EXPECT_EQ(order, (std::vector<std::string>{"direct", "posted 1", "posted 2", "posted 3"}));
+}
+
+// As on the headless platform: once the loop has ended, work is done in the
+// caller; work that still waited when the loop ended was done by the window
+// thread on its way out.
+TEST(QtWindowThread, AfterTheLoopWorkIsDoneAndNothingWaits) {
+  WindowSystem& ws = Qt();
+  std::atomic<bool> waitingRanOnWindowThread{false};
+  std::thread waiting;
+  ws.Post([&] {
+    ws.Quit();  // queued before the work below, so the loop ends first
+    waiting = std::thread(
+        [&] { ws.RunOnWindowThread([&] { waitingRanOnWindowThread = probe::OnWindowThread(); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  });
+  ws.RunLoop();
+  // A caller left waiting would keep the binary from ever ending.
+  const auto within = [](const std::function<void()>& f, const char* what) {
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << what;
+      std::abort();
+    }
+  };
+  within([&] { waiting.join(); }, "work handed over just before the end is still waiting");
+  EXPECT_TRUE(waitingRanOnWindowThread);
+
+  bool ran = false;
+  within([&] { ws.RunOnWindowThread([&] { ran = true; }); },
+         "work handed over after the end waits for a loop that has ended");
+  EXPECT_TRUE(ran);
 }
 
 // --- accessibility -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -96,8 +97,9 @@ TEST(QtMainWindow, KeysMenuHelpAndTheClosingHandshake) {
     PaneDisplay display(*ws);
     platform::CountingSound sound;
     FakeKeyboard keyboard;
-    Calculator calculator(display, sound, settings);
-    MainWindow window(*ws, display, calculator, keyboard, settings);
+    RunSettings runSettings(settings);
+    Calculator calculator(display, sound, runSettings.Handle());
+    MainWindow window(*ws, display, calculator, keyboard, runSettings, std::cerr);
 
     bool stayedOpen = false;
     std::thread driver([&] {

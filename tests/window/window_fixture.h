@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "platform/headless/headless_window_system.h"
 #include "platform/keyboard_locks.h"
 #include "settings/ini.h"
+#include "settings/run_settings.h"
 #include "support/tasks.h"
 #include "tests/support/temp_dir.h"
 #include "window/main_window.h"
@@ -68,9 +70,10 @@ class MainWindowTest : public ::testing::Test {
 
   // Starts the window (and with it the calculator) on its own window thread.
   void Open() {
-    calculator_ = std::make_unique<Calculator>(display_, sound_, SettingsFile());
+    runSettings_ = std::make_unique<RunSettings>(SettingsFile());
+    calculator_ = std::make_unique<Calculator>(display_, sound_, runSettings_->Handle());
     window_ = std::make_unique<MainWindow>(windowSystem_, display_, *calculator_, keyboard_,
-                                           SettingsFile());
+                                           *runSettings_, errors_);
     runner_ = std::thread([this] { window_->Run(); });
     ASSERT_TRUE(windowSystem_.WaitForWindowThread(Limit));
   }
@@ -97,13 +100,20 @@ class MainWindowTest : public ::testing::Test {
     return dynamic_cast<platform::HeadlessDialog&>(*window_->Window());
   }
   std::string Text(ControlId id) const { return Trimmed(Dialog().Find(id)->Text()); }
-  std::string SettingsFile() const { return dir_ / "Tabulex.INI"; }
+  std::string SettingsFile() const { return dir_ / settingsName_; }
+  // Joins the window thread once the run has ended by itself.
+  void AwaitEnd() {
+    WithinLimit([this] { runner_.join(); }, "the end of the run");
+  }
 
   ScratchDir dir_;
+  std::string settingsName_ = "Tabulex.INI";  // within dir_
   platform::HeadlessWindowSystem windowSystem_;
   PaneDisplay display_{windowSystem_};
   platform::CountingSound sound_;
   FakeKeyboard keyboard_;
+  std::ostringstream errors_;  // what the window tells on standard error
+  std::unique_ptr<RunSettings> runSettings_;
   std::unique_ptr<Calculator> calculator_;
   std::unique_ptr<MainWindow> window_;
   std::thread runner_;
