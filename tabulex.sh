@@ -19,6 +19,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           # the end-to-end tests: an X server and window manager of their own,
           # real key events, the accessibility bus, the desktop file's check
           xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils xclip
+          # a Wayland session of their own: a headless compositor, Qt's plugin
+          weston qt6-wayland iproute2
           at-spi2-core python3-pyatspi dbus dbus-bin dbus-session-bus-common procps
           imagemagick
           # the installed files' checks and the Debian package
@@ -110,8 +112,6 @@ case "${1:-}" in
     install_packages
     mapfile -t flags < <(hardened_flags)
     build build "${flags[@]}"
-    [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] ||
-      echo "No display: the calculator needs a graphical session." >&2
     exec build/window/tabulex
     ;;
   test)

@@ -32,6 +32,7 @@
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "support/text.h"
+#include "support/version.h"
 #include "tools/standard_output.h"
 #include "window/panes.h"
 #include "window/resources/main_dialog.h"
@@ -344,9 +345,10 @@ void PrintHelp() {
       "memory registers are loaded from and saved to Tabulex.INI in the current\n"
       "directory when that file exists.\n"
       "\n"
-      "  --panes  print every pane control as ID<TAB>TEXT, then the error beeps\n"
-      "           and key clicks counted\n"
-      "  --help   print this help\n"
+      "  --panes      print every pane control as ID<TAB>TEXT, then the error\n"
+      "               beeps and key clicks counted\n"
+      "  -h, --help   print this help\n"
+      "  --version    print the version\n"
       "\n"
       "Input: every byte is a typed key (a typed o, v or w is the invalid key\n"
       "0xFF, as in the window), a line end (LF or CR LF) is Enter, and {NAME}\n"
@@ -388,6 +390,10 @@ int Main(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       PrintHelp();
+      return ExitOk;
+    }
+    if (arg == "--version") {
+      std::fputs(VersionText("tabulex-batch").c_str(), stdout);
       return ExitOk;
     }
     if (arg == "--panes") {

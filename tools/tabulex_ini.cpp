@@ -25,6 +25,7 @@
 #include "settings/textini.h"
 #include "settings/textini_lines.h"
 #include "support/text.h"
+#include "support/version.h"
 #include "tools/standard_output.h"
 
 namespace {
@@ -52,7 +53,10 @@ constexpr const char* Usage =
     "  set-text APP KEY TEXT    the value becomes the characters of TEXT, no NUL\n"
     "\n"
     "FILE is created when it does not exist and a command writes.\n"
-    "Exit status: 0 done, 1 get or size found nothing, 2 usage error or file error.\n";
+    "Exit status: 0 done, 1 get or size found nothing, 2 usage error or file error.\n"
+    "\n"
+    "  --help     print this help\n"
+    "  --version  print the version\n";
 
 enum class CommandKind { Dump, Get, Size, Set, SetText };
 
@@ -233,6 +237,10 @@ int Run(TextIniFile* file, const std::vector<Command>& commands) {
 int Main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(Usage, stdout);
+    return ExitDone;
+  }
+  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs(VersionText("tabulex-ini").c_str(), stdout);
     return ExitDone;
   }
   if (argc < 2) return UsageError("no file given");

@@ -32,9 +32,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/qt/font_text.h"
 #include "platform/qt/qt_window_system.h"
+#include "support/version.h"
+#include "tools/standard_output.h"
 
 namespace {
 
@@ -60,7 +63,8 @@ constexpr const char* Usage =
     "Ctrl is held at the drop; a font becomes the pane's font. Nothing is read\n"
     "from or written to a file.\n"
     "\n"
-    "  --help  print this help\n";
+    "  -h, --help  print this help\n"
+    "  --version   print the version\n";
 
 QString FontMimeType() {
   return QString::fromLatin1(tabulex::platform::qt::FontMimeType.data(),
@@ -230,17 +234,21 @@ class PaletteWindow final : public QWidget {
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(Usage, stdout);
-      return 0;
+      return tabulex::tools::FinishStandardOutput("tabulex-palette", 0, 2);
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::fputs(tabulex::VersionText("tabulex-palette").c_str(), stdout);
+      return tabulex::tools::FinishStandardOutput("tabulex-palette", 0, 2);
     }
     std::fprintf(stderr, "tabulex-palette: unknown argument '%s'\n\n%s", argv[i], Usage);
     return 2;
   }
-  // The X11 platform unless told otherwise, as the calculator has it, so
-  // that drags go between two X11 windows.
-  if (!tabulex::platform::PrepareQtPlatform(argc, argv)) {
-    std::fputs("tabulex-palette: no X display to open (DISPLAY)\n", stderr);
+  // The platform the calculator would take, so that drags go between two
+  // windows of the same platform (X11 unless there is only Wayland).
+  if (const std::string problem = tabulex::platform::PrepareQtPlatform(argc, argv); !problem.empty()) {
+    std::fprintf(stderr, "tabulex-palette: %s\n", problem.c_str());
     return 1;
   }
   QApplication app(argc, argv);

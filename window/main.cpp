@@ -2,19 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tabulex: the calculator's window.
 //
-// Without a window system to connect to (no display, or no platform plugin
-// that could open it), the program gives the error beep and ends with status
-// 1 before the toolkit could abort. When the display goes away during the
-// run, the toolkit ends the process from within its loop; the exit routine
-// then lets the window save the run before the process ends with status 1.
+// --help and --version are answered on standard output before anything else
+// is opened. Without a window system to connect to (no display, or no
+// platform plugin that could open it), the program says why in one line on
+// standard error, gives the error beep and ends with status 1 before the
+// toolkit could abort. When the display goes away during the run, the
+// toolkit ends the process from within its loop; the exit routine then lets
+// the window save the run before the process ends with status 1.
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/process.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sound.h"
 #include "platform/thread.h"
+#include "support/version.h"
 #include "window/app.h"
+#include "window/command_line.h"
 #include "window/error_box.h"
 
 namespace {
@@ -30,15 +36,38 @@ void ReleaseWindowSystem() {
 }
 
 constexpr int ExitNoWindowSystem = 1;
+constexpr int ExitBadArgument = 2;
+
+// Prints text on standard output; a failed write is an error, as for any
+// program whose output is read.
+int PrintAndEnd(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fputs("tabulex: cannot write standard output\n", stderr);
+  return ExitBadArgument;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tabulex;
+  const CommandLine commandLine = ParseCommandLine(argc, argv);
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      return PrintAndEnd(CommandLineHelp());
+    case CommandLine::Action::Version:
+      return PrintAndEnd(VersionText("tabulex"));
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "tabulex: %s\nTry 'tabulex --help'.\n", commandLine.error.c_str());
+      return ExitBadArgument;
+    case CommandLine::Action::Run:
+      break;
+  }
   platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
   std::unique_ptr<platform::SoundDevice> sound = platform::OpenSystemSound();
-  windowSystem = platform::OpenQtWindowSystem(argc, argv);
+  std::string problem;
+  windowSystem = platform::OpenQtWindowSystem(argc, argv, &problem);
   if (!windowSystem) {
+    std::fprintf(stderr, "tabulex: %s\n", problem.c_str());
     sound->Beep(platform::ErrorBeepTone.hz, platform::ErrorBeepTone.ms);
     return ExitNoWindowSystem;
   }

@@ -4,10 +4,8 @@
 
 #include <unistd.h>
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -18,8 +16,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -30,6 +26,7 @@
 #include "platform/qt/qt_menu.h"
 #include "platform/qt/x11_display.h"
 #include "platform/session_signals.h"
+#include "platform/qt/qt_platform_choice.h"
 
 namespace tabulex::platform {
 
@@ -243,69 +240,9 @@ class QtWindowSystem final : public WindowSystem {
   std::unique_ptr<QSocketNotifier> signalNotifier_;
 };
 
-// The platform Qt would start: -platform on the command line, else
-// QT_QPA_PLATFORM; empty when neither names one.
-std::string RequestedPlatform(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
-      return argv[i + 1];
-    }
-  }
-  const char* env = std::getenv("QT_QPA_PLATFORM");
-  return env != nullptr ? env : "";
-}
-
-// The X display Qt's X11 plugin would open: -display, else DISPLAY.
-const char* RequestedDisplay(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "-display") == 0 || std::strcmp(argv[i], "--display") == 0) {
-      return argv[i + 1];
-    }
-  }
-  return std::getenv("DISPLAY");
-}
-
-bool PlatformPluginInstalled(const QString& file) {
-  QStringList folders{QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms")};
-  if (const QString dir = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !dir.isEmpty()) {
-    folders << dir;
-  }
-  for (const QString& path :
-       qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts)) {
-    folders << path + QStringLiteral("/platforms");
-  }
-  for (const QString& folder : folders) {
-    if (QFile::exists(folder + u'/' + file)) return true;
-  }
-  return false;
-}
-
-bool X11Reachable(int argc, char** argv) {
-  const char* display = RequestedDisplay(argc, argv);
-  return display != nullptr && *display != '\0' && qt::CanOpenX11Display(display) &&
-         PlatformPluginInstalled(QStringLiteral("libqxcb.so"));
-}
-
-// Qt tries the platforms of a ";" list in turn. X11 is checked here, since
-// its plugin aborts when it finds no server; the others are left to Qt.
-bool PlatformReachable(const std::string& platforms, int argc, char** argv) {
-  for (const QString& entry : QString::fromLocal8Bit(platforms).split(u';', Qt::SkipEmptyParts)) {
-    const QString name = entry.section(u':', 0, 0).trimmed();
-    if (name != QLatin1String("xcb") || X11Reachable(argc, argv)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-bool PrepareQtPlatform(int argc, char** argv) {
-  std::string platform = RequestedPlatform(argc, argv);
-  if (platform.empty()) {
-    platform = "xcb";
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
-  return PlatformReachable(platform, argc, argv);
-}
+std::string PrepareQtPlatform(int argc, char** argv) { return qt::ChooseQtPlatform(argc, argv); }
 
 void EndIfDisplayLost(WindowSystem& windowSystem) {
   auto* qt = dynamic_cast<QtWindowSystem*>(&windowSystem);
@@ -314,9 +251,14 @@ void EndIfDisplayLost(WindowSystem& windowSystem) {
   if (qt->DisplayLost()) qt->EndWithLostDisplay();
 }
 
-std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv) {
-  if (QCoreApplication::instance() != nullptr) return nullptr;
-  if (!PrepareQtPlatform(argc, argv)) return nullptr;
+std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv, std::string* problem) {
+  std::string why = QCoreApplication::instance() != nullptr
+                        ? "a Qt application object exists already"
+                        : PrepareQtPlatform(argc, argv);
+  if (!why.empty()) {
+    if (problem != nullptr) *problem = std::move(why);
+    return nullptr;
+  }
   // The X11 window class's instance name; with the class "Tabulex" it matches
   // the desktop file whatever the executable is called.
   if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "tabulex");

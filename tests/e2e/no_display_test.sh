@@ -16,7 +16,8 @@ free_display() {
 }
 
 # without_display NAME [VAR=VALUE]: runs the calculator in a directory of its
-# own with the environment given, checks the status, the core and the tones.
+# own with the environment given, checks the status, the core, the one line
+# on standard error that says why, and the tones.
 without_display() {
   local name=$1 dir status=0
   shift
@@ -27,8 +28,11 @@ without_display() {
     cd "$dir"
     ulimit -c unlimited
     exec env -u DISPLAY -u WAYLAND_DISPLAY "$@" timeout 20 "$TABULEX"
-  ) >"$E2E_LOG/$name" 2>&1 || status=$?
+  ) >"$E2E_LOG/$name.out" 2>"$E2E_LOG/$name" || status=$?
   [ "$status" -eq 1 ] || fail "$name: status $status, expected 1"
+  [ ! -s "$E2E_LOG/$name.out" ] || fail "$name: printed on standard output: $(cat "$E2E_LOG/$name.out")"
+  [ "$(wc -l <"$E2E_LOG/$name")" -eq 1 ] && grep -q '^tabulex: .' "$E2E_LOG/$name" ||
+    fail "$name: standard error is not one line that says why: $(cat "$E2E_LOG/$name")"
   [ -z "$(find "$dir" -maxdepth 1 -name 'core*' -print -quit)" ] || fail "$name: dumped core"
   local recorded=("$dir"/sound/pcm.wav*) tones=""
   [ -e "${recorded[0]}" ] && tones=$("$PYTHON" "$E2E_HERE/tones.py" "${recorded[@]}")
@@ -44,6 +48,13 @@ without_display() {
 
 without_display unset
 without_display no-server DISPLAY="$(free_display)"
+# A platform asked for by name is checked before Qt starts, whatever it is:
+# one without its plugin, and Wayland without a compositor (with or without
+# Qt's Wayland plugin installed).
+without_display no-plugin QT_QPA_PLATFORM=no-such-platform
+without_display wayland-asked QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tabulex-no-compositor
+without_display wayland-only WAYLAND_DISPLAY=tabulex-no-compositor
+grep -q 'Wayland\|wayland' "$E2E_LOG/wayland-asked" || fail "wayland-asked said: $(cat "$E2E_LOG/wayland-asked")"
 
 # The palette says so and ends with status 1, also when the X11 platform is
 # asked for by name (Qt's X11 plugin would abort).
@@ -52,6 +63,7 @@ for platform in "" xcb; do
   message=$(cd "$E2E_ROOT" && env -u DISPLAY QT_QPA_PLATFORM="$platform" timeout 20 "$TABULEX_PALETTE" 2>&1) ||
     status=$?
   [ "$status" -eq 1 ] || fail "palette (QT_QPA_PLATFORM='$platform'): status $status, expected 1: $message"
-  [[ "$message" == *"no X display"* ]] || fail "palette (QT_QPA_PLATFORM='$platform') said: $message"
+  [[ "$message" == "tabulex-palette: no "*"display"* ]] ||
+    fail "palette (QT_QPA_PLATFORM='$platform') said: $message"
 done
 echo "no display: passed"

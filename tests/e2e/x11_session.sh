@@ -7,6 +7,7 @@
 #                       cleanup
 #   e2e_desktop         private Xvfb (it picks its own display; XVFB_PID),
 #                       openbox, a session bus and the accessibility bus
+#   e2e_buses           the two buses alone (for a desktop without X)
 #   tabulex_start       the calculator in the background (APP_PID), as from a
 #                       terminal: SIGINT and SIGHUP with their default actions
 #   tabulex_window      polls for its visible main window (prints the id)
@@ -206,7 +207,12 @@ e2e_openbox() {
 e2e_desktop() {
   e2e_xvfb
   e2e_openbox
+  e2e_buses
+  note "desktop on $DISPLAY"
+}
 
+# A session bus and the accessibility bus, which the pane reader needs.
+e2e_buses() {
   local bus
   bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1) ||
     fail "no session bus"
@@ -219,7 +225,6 @@ e2e_desktop() {
     org.a11y.Bus.GetAddress 2>&1) || fail "the accessibility bus did not start: $reply"
   A11Y_BUS_ADDRESS=$(sed -n 's/^ *string "\(.*\)"$/\1/p' <<<"$reply")
   [ -n "$A11Y_BUS_ADDRESS" ] || fail "the accessibility bus has no address: $reply"
-  note "desktop on $DISPLAY"
 }
 
 tabulex_start() {

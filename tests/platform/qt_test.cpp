@@ -155,16 +155,17 @@ struct OpeningCase {
   std::_Exit(OpenQtWindowSystem(argc, argv) ? 1 : 0);
 }
 
-// Qt's X11 plugin aborts without a server; the factory must see that first
+// Qt aborts when its platform has no plugin or no server; the factory must see that first
 // and give null. Each case runs in a child of its own, before any application.
 TEST(OpenQtWindowSystemDeathTest, NullWithoutAWindowSystemInsteadOfAnAbort) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  constexpr std::array<OpeningCase, 5> cases{{
+  constexpr std::array<OpeningCase, 6> cases{{
       {nullptr, nullptr, false},      // X11 is the default, and there is no display
       {"xcb", nullptr, false},        //
       {nullptr, ":31999", false},     // a display no server answers
       {"xcb", ":31999", false},       //
-      {"offscreen", ":31999", true},  // other platforms are left to Qt
+      {"no-such-platform", nullptr, false},  // a platform without a plugin
+      {"offscreen", ":31999", true},         // a platform whose plugin needs no server
   }};
   for (const OpeningCase& c : cases) {
     SCOPED_TRACE(std::string(c.platform ? c.platform : "(unset)") + " " +
