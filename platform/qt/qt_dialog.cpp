@@ -13,15 +13,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QWindow>
 #include <algorithm>
 #include <utility>
 
 #include "platform/qt/qt_accessible.h"
-#include "platform/qt/x11_display.h"
 #include "platform/qt/qt_font.h"
+#include "platform/qt/x11_display.h"
 
 namespace tabulex::platform::qt {
 
@@ -55,14 +53,6 @@ Qt::WindowFlags WindowFlagsOf(uint32_t frame) {
   return flags;
 }
 
-// The frame Qt draws around an entry field's text.
-int EntryFrameWidth(const QLineEdit& edit) {
-  if (!edit.hasFrame()) return 0;
-  QStyleOptionFrame option;
-  option.initFrom(&edit);
-  return edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
-}
-
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
@@ -87,7 +77,9 @@ QWidget* MakeControlWidget(const ControlTemplate& control, QWidget* parent) {
   if (control.controlClass == ControlClass::EntryField) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
-    edit->setFrame((control.style & control_style::Margin) != 0);
+    // No frame: the field is exactly its rectangle, in line with its label,
+    // and drawing it costs no frame on every change of its text.
+    edit->setFrame(false);
     edit->setAlignment(AlignmentOf(control.alignment));
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setAcceptDrops(false);  // drops go to the window
@@ -152,14 +144,9 @@ void QtControl::SetPosition(const Rect& rect) {
 
 void QtControl::Place(int32_t clientHeight) {
   if (widget_ == nullptr) return;
-  QRect at = FlipRect(position_, clientHeight);
-  // The rectangle is the entry field's text; its frame goes around it.
-  if (auto* edit = qobject_cast<QLineEdit*>(widget_.data())) {
-    const int frame = EntryFrameWidth(*edit);
-    at.adjust(-frame, -frame, frame, frame);
-    edit->raise();
-  }
-  widget_->setGeometry(at);
+  widget_->setGeometry(FlipRect(position_, clientHeight));
+  // Above the labels it may overlap, so that the mouse selects its text.
+  if (qobject_cast<QLineEdit*>(widget_.data()) != nullptr) widget_->raise();
 }
 
 void QtControl::SetAccessibleName(std::string_view name) {
@@ -250,7 +237,7 @@ void DialogWindow::dragEnterEvent(QDragEnterEvent* event) {
   } else if (OffersLook(data)) {
     drag_ = Drag::Look;
   } else {
-    drag_ = dialog_->DragOver(data.hasText()) ? Drag::Taken : Drag::Refused;
+    drag_ = dialog_->DragOver(OffersTypedText(data)) ? Drag::Taken : Drag::Refused;
   }
   dragMoveEvent(event);
 }
@@ -287,7 +274,7 @@ void DialogWindow::dropEvent(QDropEvent* event) {
     dialog_->LookDropped(ControlAt(event->position().toPoint()), *look, CtrlHeldAt(*event));
     return;
   }
-  if (dialog_ == nullptr || drag != Drag::Taken || !data.hasText()) {
+  if (dialog_ == nullptr || drag != Drag::Taken || !OffersTypedText(data)) {
     event->ignore();
     return;
   }

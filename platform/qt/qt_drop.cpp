@@ -42,6 +42,11 @@ std::optional<std::string> FontOf(const QMimeData& data) {
 
 bool OffersLook(const QMimeData& data) { return data.hasColor() || data.hasFormat(FontType()); }
 
+bool OffersTypedText(const QMimeData& data) {
+  return data.hasFormat(QStringLiteral("text/plain")) &&
+         !data.hasFormat(QStringLiteral("text/uri-list"));
+}
+
 std::optional<DroppedLook> LookOf(const QMimeData& data) {
   if (const std::optional<Colour> colour = ColourOf(data)) return DroppedLook{colour, {}};
   if (std::optional<std::string> font = FontOf(data)) return DroppedLook{{}, std::move(font)};

@@ -22,6 +22,11 @@ namespace tabulex::platform::qt {
 // turns out to be usable at the drop.
 bool OffersLook(const QMimeData& data);
 
+// True when the drag offers plain text to type in: text/plain, and not a
+// file or a link (text/uri-list), even when it offers text beside it (a file
+// manager's drag does; Qt's hasText answers yes to a list of URLs alone).
+bool OffersTypedText(const QMimeData& data);
+
 // What a drop carries: a colour or a font text, never both (a colour first).
 struct DroppedLook {
   std::optional<Colour> colour;

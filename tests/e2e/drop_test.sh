@@ -5,7 +5,7 @@
 # text is typed in as if typed, a line end as Enter, only its first 256
 # characters, "o" as the invalid key; a colour restyles the pane it is dropped
 # on (its background, or with Ctrl held its text), a font the whole pane; a
-# picture is refused. The settings file keeps the new look, and the tones the
+# picture is refused, and so is a file, even with its name as text beside it. The settings file keeps the new look, and the tones the
 # calculator played count the keys that arrived and the error beeps.
 source "$(dirname "$0")/x11_session.sh"
 e2e_begin Xvfb openbox xdotool wmctrl xwininfo dbus-daemon dbus-send od import pyatspi
@@ -33,6 +33,11 @@ drop "$label_x" "$label_y" --text xor
 
 note "a picture is refused"
 drop "$acc_x" "$acc_y" --data image/png 'not a picture'
+
+note "a file, alone and with its name as text beside it, is refused"
+drop "$acc_x" "$acc_y" --data text/uri-list $'file:///home/user/7s1\r\n'
+drop "$acc_x" "$acc_y" --text file:///home/user/7s1 --data text/uri-list $'file:///home/user/7s1\r\n'
+[ "$(pane M1)" = 0 ] || fail "a dropped file's name was typed: M1 shows $(pane M1)"
 
 note "a colour on Line 0, another with Ctrl held, a font on M1"
 shows() { [ "$(pixel "$1" "$2")" = "$3" ]; }

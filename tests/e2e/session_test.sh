@@ -21,6 +21,17 @@ window_class=$(xprop -id "$wid" WM_CLASS)
 [[ $window_class == *", \"$desktop_class\"" ]] ||
   fail "window class $window_class, the desktop file says $desktop_class"
 
+# The accumulator is in line with its label, as tall, and K = 10 of the
+# label's four cells wide: no frame around it.
+read -r _ _ value_x value_y value_w value_h < <(locate "Line 0") || fail "Line 0 is not on the screen"
+read -r _ _ label_x label_y label_w label_h < <(locate "Line 0 label") ||
+  fail "Line 0's label is not on the screen"
+[ "$value_y" -eq "$label_y" ] && [ "$value_h" -eq "$label_h" ] ||
+  fail "Line 0 at y $value_y, $value_h high; its label at y $label_y, $label_h high"
+[ $((value_w * 4)) -eq $((label_w * 10)) ] ||
+  fail "Line 0 is $value_w wide, not 10 cells of its label's $label_w / 4"
+[ "$value_x" -gt $((label_x + label_w)) ] || fail "Line 0 overlaps its label"
+
 xdotool type --delay 0 '12*3='
 wait_pane "Line 0" 36
 # Register 5 is kept but not shown; register 2 is shown.

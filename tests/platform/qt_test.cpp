@@ -357,13 +357,14 @@ TEST_F(QtDialogTest, PositionsAreFlippedAndFollowTheDialogsHeight) {
   EXPECT_EQ(probe::WidgetGeometry(bottom), (Rect{7, 86, 40, 14}));
   EXPECT_EQ(probe::WidgetGeometry(top), (Rect{7, -94, 40, 14}));
 
-  // The entry field's rectangle is its text; Qt's frame goes around it.
+  // The entry field is its rectangle, without a frame around it: in line
+  // with its label, of the same height.
   Control& acc = *dialog->ControlFromId(110);
+  Control& accLabel = *dialog->ControlFromId(111);
   acc.SetPosition({50, 30, 100, 14});
-  const Rect field = probe::WidgetGeometry(acc);
-  EXPECT_EQ(field.x + field.cx / 2, 100);
-  EXPECT_EQ(field.y + field.cy / 2, 100 - 30 - 7);
-  EXPECT_GE(field.cy, 14);
+  accLabel.SetPosition({10, 30, 36, 14});
+  EXPECT_EQ(probe::WidgetGeometry(acc), (Rect{50, 56, 100, 14}));
+  EXPECT_EQ(probe::WidgetGeometry(accLabel), (Rect{10, 56, 36, 14}));
 }
 
 TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
@@ -502,6 +503,28 @@ TEST_F(QtDialogTest, PastedAndDroppedTextReachTheHandler) {
 // A font or colour goes onto the control under the drop (or the window), and
 // the handler hears only that it is there: never of the drag, and never as
 // typed text, though the drag may offer text as well.
+// A file or a link is not text to type in, also when its drag offers plain
+// text beside the list of URLs, as file managers' drags do: refused while it
+// is dragged and when dropped, nothing reaches the handler to type.
+TEST_F(QtDialogTest, FilesAndLinksAreRefusedWithOrWithoutTextBeside) {
+  dialog->Show();
+  const std::pair<std::string, std::string> file{"text/uri-list", "file:///home/user/7s1\r\n"};
+  const probe::DragData drags[] = {
+      {.other = {file}},
+      {.text = "file:///home/user/7s1", .other = {file}},
+      {.text = "7s1", .other = {{"text/uri-list", "https://example.org/7s1\r\n"}}},
+  };
+  for (const probe::DragData& drag : drags) {
+    EXPECT_FALSE(probe::Drop(*dialog, 110, drag, false)) << drag.text.value_or("(no text)");
+    const std::vector<Heard> heard = handler.Take();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), (Heard{Heard::Drag, false}));
+    for (const Heard& h : heard) EXPECT_NE(h.kind, Heard::Drop);
+  }
+  EXPECT_TRUE(probe::Drop(*dialog, 110, {.text = "7s1"}, false));  // text alone still types
+  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Drag, true}, {Heard::Drop, 0, "7s1"}}));
+}
+
 TEST_F(QtDialogTest, DroppedFontsAndColoursGoOntoTheControlAndTheHandlerHears) {
   struct Case {
     const char* name;
@@ -948,9 +971,9 @@ TEST_F(QtDialogTest, TheControlHoldingTheFocusTakesNoKeyItself) {
     probe::KeyIntoWindow(*dialog, key);
   }
   probe::TypeIntoWindow(*dialog, '7');
-  EXPECT_EQ(handler.Take(), (std::vector<Heard>{{Heard::Character, 9},
-                                                {Heard::Character, 8},
-                                                {Heard::Character, '7'}}));
+  EXPECT_EQ(
+      handler.Take(),
+      (std::vector<Heard>{{Heard::Character, 9}, {Heard::Character, 8}, {Heard::Character, '7'}}));
   EXPECT_EQ(acc.Text(), "42");
   EXPECT_TRUE(probe::HasFocus(acc));
   // A click elsewhere in the window leaves the focus where it is.
