@@ -64,8 +64,11 @@ void InsertBlanks(char* text, size_t at, size_t last, size_t k) {
   std::memset(text + at, ' ', k);
 }
 
-// Adds one unit in the last place to the digits in text[pos .. last].
-void RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
+// Adds one unit in the last place to the digits in text[pos .. last]. False
+// when there was no point and every digit was the highest one: the number
+// has then one digit more than the field holds, and text[pos .. last] is a 1
+// and zeros.
+bool RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
   const char maxDigit = DigitChar(base - 1);
   size_t point = 0;
   bool passedPoint = false;
@@ -78,7 +81,7 @@ void RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
       text[k] = '0';
     } else {
       text[k] = c == '9' ? 'a' : static_cast<char>(c + 1);
-      return;
+      return true;
     }
   }
   // Every digit was the highest one: the number gains a digit and the point
@@ -88,24 +91,39 @@ void RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
     if (point < last) text[point + 1] = '.';
   }
   text[pos] = '1';
+  return passedPoint;
 }
 
+enum class Fixed {
+  Written,
+  Overflow,
+  // Rounding the integer digits of a full field carried into a digit more:
+  // the number is base^k for the k integer places, and does not fit.
+  CarriedOut,
+};
+
 // x (0 <= x <= 4294967295) in text[pos .. last], right-aligned over
-// text[0 .. last] so that a sign at text[0] moves with it. False on overflow.
-bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
+// text[0 .. last] so that a sign at text[0] moves with it.
+Fixed WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
   char* text = out.text;
   const auto whole = static_cast<uint32_t>(x);
   size_t p = pos;
-  if (!WriteCardinal(whole, base, out, p)) return false;
-  if (p > last + 1) return false;  // the integer digits ran past the field
-  if (p > last) return true;       // the field is full, no room for a point
+  if (!WriteCardinal(whole, base, out, p)) return Fixed::Overflow;
+  if (p > last + 1) return Fixed::Overflow;  // the integer digits ran past the field
   double f = x - whole;
+  if (p > last) {
+    // The field is full, no room for a point: the fraction rounds the digits,
+    // unless they are a lone 0 (a mantissa below 1, which moves into the
+    // exponent instead).
+    if (whole != 0 && f >= 0.5 && !RoundUpDigits(text, pos, last, base)) return Fixed::CarriedOut;
+    return Fixed::Written;
+  }
   if (f == 0) {
     // A whole number shows no point: its digits (and a sign before them)
     // move to the end of the field, as the fraction's zeros and the point
     // would have been cut off below.
     InsertBlanks(text, 0, last, last + 1 - p);
-    return true;
+    return Fixed::Written;
   }
   text[p++] = '.';
   while (p <= last) {
@@ -127,7 +145,7 @@ bool WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
     if (text[q] == '.') --q;
   }
   InsertBlanks(text, 0, last, last - q);
-  return true;
+  return Fixed::Written;
 }
 
 struct Normalised {
@@ -189,6 +207,19 @@ bool ShowsOnlyZeros(const char* text, size_t from, size_t last) {
   return true;
 }
 
+// True when the mantissa in text[.. last], behind blanks and a sign, shows
+// as base^-step: "0.1" in base 10, "0.01" in bases 2 and 16.
+bool ShowsInverseStep(const char* text, size_t last, int step) {
+  size_t k = 0;
+  while (k <= last && (text[k] == ' ' || text[k] == '-')) ++k;
+  if (last < k + 1 || text[k] != '0' || text[k + 1] != '.') return false;
+  k += 2;
+  for (int zeros = 1; zeros < step; ++zeros, ++k) {
+    if (k > last || text[k] != '0') return false;
+  }
+  return k == last && text[k] == '1';
+}
+
 // The exponent at the end of the field, the mantissa with as many fraction
 // digits as fit right-aligned against it. False on overflow.
 bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
@@ -201,18 +232,37 @@ bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t las
     }
     InsertBlanks(out.text, pos, last, last - q + 1);
     const size_t mantissaLast = last - (q - pos);
-    if (!WriteFixed(n.mantissa, base, out, pos, mantissaLast)) return false;
+    const Fixed written = WriteFixed(n.mantissa, base, out, pos, mantissaLast);
+    if (written == Fixed::Overflow) return false;
     // Rounding has carried the mantissa up to base^step, past its range
-    // ("10E99"): the number is 1 with the next exponent ("1E100"), which may
-    // leave one digit less for the mantissa. The sign that the mantissa moved
-    // goes back to the front.
+    // ("10E99"), or its whole digits, with no room for a point, up to a
+    // power of the base: the number is 1 with the next exponent ("1E100"),
+    // which may leave one digit less for the mantissa. The sign that the
+    // mantissa moved goes back to the front.
+    if (written == Fixed::CarriedOut) {
+      n = {1.0, n.exponent + static_cast<int>(mantissaLast + 1 - pos), n.step};
+      if (pos > 0) out.text[0] = '-';
+      continue;
+    }
     if (n.mantissa != 1.0 && IntegerDigits(out.text, mantissaLast) > static_cast<size_t>(n.step)) {
       n = {1.0, n.exponent + n.step, n.step};
       if (pos > 0) out.text[0] = '-';
       continue;
     }
-    // A mantissa squeezed to zero digits of value would show a wrong number.
-    return !ShowsOnlyZeros(out.text, pos, mantissaLast);
+    // The other way round, a mantissa that shows as base^-step ("0.1E-99")
+    // moves into the exponent too ("1E-100").
+    if (ShowsInverseStep(out.text, mantissaLast, n.step)) {
+      n = {n.mantissa * mathcore::IntPower(base, static_cast<uint32_t>(n.step)),
+           n.exponent - n.step, n.step};
+      if (pos > 0) out.text[0] = '-';
+      continue;
+    }
+    // A mantissa squeezed to zero digits of value would show a wrong number:
+    // below 1 it moves one digit into the exponent, as long as that fits.
+    if (!ShowsOnlyZeros(out.text, pos, mantissaLast)) return true;
+    if (n.mantissa >= 1) return false;
+    n = {n.mantissa * base, n.exponent - 1, n.step};
+    if (pos > 0) out.text[0] = '-';
   }
 }
 
@@ -250,7 +300,13 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
   const FixedRange range = FixedRangeOf(base, width);
   if (x != 0 && (x >= range.upper || x > LargestWord || x < range.lower))
     return WriteScientific(x, base, out, pos, last);
-  return WriteFixed(x, base, out, pos, last);
+  switch (WriteFixed(x, base, out, pos, last)) {
+    case Fixed::Written: return true;
+    case Fixed::Overflow: return false;
+    case Fixed::CarriedOut: break;  // rounded up to base^width: one digit too many
+  }
+  if (pos > 0) out.text[0] = '-';
+  return WriteScientific(x, base, out, pos, last);
 }
 
 // The text up to the NUL that formatting put into buffer.

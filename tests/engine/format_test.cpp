@@ -43,7 +43,20 @@ const RealCase RealCases[] = {
     {1024, 2, Blanks(4) + "1G1010"},
     {1e300, 2, std::string(10, '*')},  // the exponent leaves no room for a mantissa
     {1.5e-9, 10, Blanks(3) + "0.15E-8"},
-    {-1e-300, 10, " -0.1E-299"},
+    // A mantissa that shows as 1/base moves into the exponent, as a carry
+    // to base moves out of it.
+    {-1e-300, 10, Blanks(3) + "-1E-300"},
+    {1e-100, 10, Blanks(4) + "1E-100"},
+    {1e-9, 10, Blanks(6) + "1E-9"},
+    {1e-22, 10, Blanks(5) + "1E-22"},
+    {0x1p-200, 16, Blanks(5) + "1G-32"},
+    // Whole digits with no room for a point round, into the exponent when
+    // they carry.
+    {3.99 * 0x1p100, 2, " 1G1100110"},
+    {3.4 * 0x1p100, 2, "11G1100100"},
+    {1023.7, 2, Blanks(4) + "1G1010"},
+    {1023.4, 2, "1111111111"},
+    {4294967294.7, 10, "4294967295"},
     {1e-8, 10, "0.00000001"},
     {99.999999999, 10, Blanks(7) + "100"},
     {0.1, 8, "0.06314632"},
@@ -80,9 +93,12 @@ TEST(FormatRealTest, RoundingIntoAFullFieldKeepsItsZeros) {
   EXPECT_EQ("100", FormatRealText(99.7, 10, 3));
 }
 
-// A mantissa left with one place that would show 0 is not shown as 0.
-TEST(FormatRealTest, MantissaWithoutSignificantDigitsOverflows) {
-  EXPECT_EQ(std::string(10, '*'), FormatRealText(0x1p-101, 2, 10));
+// A mantissa left with one place that would show 0 is not shown as 0: it
+// moves a digit into the exponent, and where that does not fit the field
+// overflows.
+TEST(FormatRealTest, MantissaWithoutSignificantDigitsMovesIntoTheExponent) {
+  EXPECT_EQ("1G-1100101", FormatRealText(0x1p-101, 2, 10));
+  EXPECT_EQ(std::string(10, '*'), FormatRealText(0x1p-129, 2, 10));
 }
 
 TEST(FormatRealTest, ValuesThatCannotBeShown) {
