@@ -9,9 +9,15 @@
 // share within one ulp, and the points where the library raised a math error
 // for a representable value or gave a value where the exact one overflows.
 //
+// Every function of the function table is measured, real and complex, and
+// those with an angle in both units (sqrt, exp, ln and log10 have none), then
+// the power, the complex division and the pair functions polar and rect.
 // Degree rows: every function is compared with the exact value of the exact
 // angle (x pi/180, or the result times 180/pi); the C library column converts
 // with the rounded factor (a trigonometric argument reduced modulo 360 first).
+// The points stay inside the library's overflow bounds (e^b rounded to double
+// for a complex function's large part, the sum of squares of polar), where a
+// math error is prescribed for some finite values.
 //
 //   bench_accuracy           the table
 //   bench_accuracy --worst   and, under each row, the point of its largest error
@@ -757,10 +763,19 @@ void ComplexFunctions() {
                        return std::nullopt;
                      }
                    },
-                   [](std::complex<double> z, std::complex<double> w) { return std::pow(z, w); },
+                   [](std::complex<double> z, std::complex<double> w) {
+                     return std::pow(z, w.real()) * std::polar(1.0, w.imag());
+                   },
                    [](mpc_ptr out, ComplexValue z, ComplexValue w) {
                      SetExact(out, z);
                      mpc_pow_d(out, out, w.re, MPC_RNDNN);
+                     if (w.im == 0) return;
+                     // The imaginary part of the exponent turns the power by Im w radians.
+                     mpc_t turn;
+                     mpc_init2(turn, Precision);
+                     mpfr_sin_cos(mpc_imagref(turn), mpc_realref(turn), Big(w.im).get(), MPFR_RNDN);
+                     mpc_mul(out, out, turn, MPC_RNDNN);
+                     mpc_clear(turn);
                    },
                    {{{-4, 0}, {0.5, 0}},
                     {{0, 1}, {2, 0}},
@@ -775,7 +790,9 @@ void ComplexFunctions() {
                     {{1, 1}, {2000, 0}},
                     {{2, 0}, {1e300, 0}},
                     {{2, 0}, {-1e300, 0}},
-                    {{0, 2}, {-3, 0}}},
+                    {{0, 2}, {-3, 0}},
+                    {{1, 0}, {0, Pi}},
+                    {{2, 1}, {3, 0.5}}},
                    true};
   Random rp(35);
   for (int i = 0; i < RandomPoints; ++i) {
@@ -784,7 +801,7 @@ void ComplexFunctions() {
     const double limit = 700 / std::max(std::fabs(m), 1e-300);
     double e = rp.Sign() * rp.LogUniform(1e-3, std::min(limit, 1e6));
     if (rp.Unit() < 0.2) e = std::trunc(e);
-    power.points.push_back({z, {e, 0}});
+    power.points.push_back({z, {e, rp.Unit() < 0.2 ? rp.Uniform(-10, 10) : 0.0}});
   }
   rows.push_back(power);
 
