@@ -20,9 +20,19 @@ std::atomic<int> announceTo{-1};
 std::array<struct sigaction, EndSignals.size()> previous{};
 std::array<bool, EndSignals.size()> caught{};  // written before the handler is set
 
+// Set by the first end signal the handler takes.
+std::atomic<bool> announced{false};
+
 // Only async-signal-safe calls: the default actions back, one byte into the
-// pipe (a full pipe has announced the end already).
+// pipe (a full pipe has announced the end already). A second signal that
+// another thread takes while the first is still being handled here, before
+// the default actions are back, ends the process as the default would.
 extern "C" void OnEndSignal(int signal) {
+  if (announced.exchange(true)) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    return;
+  }
   const int savedErrno = errno;
   for (size_t i = 0; i < EndSignals.size(); ++i) {
     if (caught[i]) ::signal(EndSignals[i], SIG_DFL);
@@ -43,6 +53,7 @@ SessionSignals::SessionSignals() {
   readEnd_ = ends[0];
   writeEnd_ = ends[1];
   announceTo.store(writeEnd_, std::memory_order_relaxed);
+  announced.store(false);
   struct sigaction action {};
   action.sa_handler = OnEndSignal;
   sigemptyset(&action.sa_mask);
