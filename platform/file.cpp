@@ -249,6 +249,25 @@ bool PathExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+bool MakeDirectories(const std::string& path, mode_t mode) {
+  const auto isDirectory = [](const std::string& name) {
+    struct stat info;
+    return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  };
+  if (path.empty()) return false;
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    if (::mkdir(part.c_str(), mode) != 0) {
+      const int error = errno;
+      if (!isDirectory(part)) {
+        errno = error;  // mkdir's reason, not stat's
+        return false;
+      }
+    }
+    if (end == std::string::npos) return true;
+  }
+}
+
 bool UnlinkPath(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool MovePath(const std::string& from, const std::string& to) {

@@ -114,6 +114,10 @@ bool LockDescriptor(int fd);
 
 // True when the path names anything that stat(2) finds.
 bool PathExists(const std::string& path);
+// Makes the directory and any missing directories above it, each with the
+// mode (less the umask); true when path is a directory at the end, also one
+// that was there already, whatever its mode.
+bool MakeDirectories(const std::string& path, mode_t mode);
 // Removes a file (never a directory).
 bool UnlinkPath(const std::string& path);
 // Gives a file a new name; fails when the new name exists already.

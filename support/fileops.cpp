@@ -262,6 +262,10 @@ bool FileExists(std::string_view name) {
   return !path.empty() && platform::PathExists(path);
 }
 
+bool MakePrivateDirectory(std::string_view name) {
+  return platform::MakeDirectories(PathOf(name), 0700) || FailWithErrno();
+}
+
 bool DeleteFile(std::string_view name) {
   return platform::UnlinkPath(PathOf(name)) || FailWithErrno();
 }

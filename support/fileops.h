@@ -97,6 +97,10 @@ std::string FollowLinks(std::string_view name);
 // "\" is removed first.
 bool FileExists(std::string_view name);
 bool DeleteFile(std::string_view name);
+// Makes the directory and the missing ones above it, readable by their owner
+// alone (mode 0700); true when it is a directory at the end, also one that
+// was there before.
+bool MakePrivateDirectory(std::string_view name);
 // Deletes the file if it exists, then creates it new and empty and closes it.
 void RecreateFile(std::string_view name);
 // Moves a file to a new name; false when that name exists already.

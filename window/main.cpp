@@ -11,6 +11,7 @@
 // the window save the run before the process ends with status 1.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/qt/qt_window_system.h"
 #include "platform/sound.h"
 #include "platform/thread.h"
+#include "settings/settings_place.h"
 #include "support/version.h"
 #include "window/app.h"
 #include "window/command_line.h"
@@ -44,6 +46,19 @@ int PrintAndEnd(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   std::fputs("tabulex: cannot write standard output\n", stderr);
   return ExitBadArgument;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The settings file of this run: a Tabulex.INI in the current directory where
+// there is one, else the one in the configuration directory (made once the
+// window system is open, so that a start without a display makes nothing).
+std::string SettingsFileOfRun() {
+  return tabulex::ChooseSettingsFile(
+      {tabulex::DefaultSettingsFile, Environment("XDG_CONFIG_HOME"), Environment("HOME")});
 }
 
 }  // namespace
@@ -76,7 +91,7 @@ int main(int argc, char** argv) {
              true);
     return ExitNoWindowSystem;
   }
-  const int status = RunTabulex(*windowSystem, *sound);
+  const int status = RunTabulex(*windowSystem, *sound, SettingsFileOfRun());
   ReleaseWindowSystem();
   return status;
 }

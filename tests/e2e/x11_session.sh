@@ -63,6 +63,13 @@ e2e_begin() {
   unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
   export XDG_RUNTIME_DIR=$E2E_ROOT/xdg
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # A home of its own, and a configuration directory in which no folder can
+  # be made (it lies under a plain file): the calculator then keeps its
+  # settings in ./Tabulex.INI, wherever a test starts it, and the tests read
+  # them there. The settings place test sets a directory of its own.
+  export HOME=$E2E_ROOT/home XDG_CONFIG_HOME=$E2E_ROOT/no-configuration/config
+  mkdir -p "$HOME"
+  : >"$E2E_ROOT/no-configuration"
   # Tones go to a file, never to a real sound card.
   export ALSA_CONFIG_PATH=$E2E_ROOT/alsa.conf
   alsa_file_sink "$E2E_ROOT/sound/pcm.wav"
