@@ -334,9 +334,10 @@ ComplexValue CalcEngine::SwapValues() {
 // --- sound and keys -----------------------------------------------------------
 
 // The panes show what the engine has done so far while the tone sounds, as
-// they do while it waits for a key.
+// they do while it waits for a key; the display shows the beep too.
 void CalcEngine::ErrorBeep() {
   panes_.Flush();
+  display_.ShowErrorFlash();
   sound_.Beep(platform::ErrorBeepTone.hz, platform::ErrorBeepTone.ms);
 }
 void CalcEngine::KeyClick() { sound_.Beep(platform::KeyClickTone.hz, platform::KeyClickTone.ms); }

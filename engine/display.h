@@ -28,6 +28,9 @@ class Display {
   virtual void ShowField(bool complex) = 0;  // also lays the panes out anew
   virtual void ShowAngle(bool degrees) = 0;
   virtual void LayoutPanes() = 0;
+  // An error beep sounds now: the display shows it as well, for those who
+  // cannot hear it. Returns at once; the engine does not wait for it.
+  virtual void ShowErrorFlash() {}
 
   // Carries out a run of the calls above, made by showTexts, as one update:
   // a window that does its work on a thread of its own takes them there in

@@ -19,6 +19,7 @@
 // Implementations: platform/headless (in memory, for tests and tools) and
 // platform/qt (Qt 6 Widgets).
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +171,10 @@ class Control : public virtual Presentable {
   // follows its text. The keys typed still go to the dialog's handler, never
   // into the control.
   virtual void HoldFocus() = 0;
+  // Shows the control with its text and background colours exchanged (on),
+  // or as its presentation parameters say (off). The parameters themselves
+  // stay as they are: a query or a harvest never sees the exchange.
+  virtual void ShowInverted(bool on) = 0;
 };
 
 // Where mouse button 1 or 2 went down: a control of the dialog, or the
@@ -259,6 +264,17 @@ class SessionHandler {
   virtual void OnDisplayLost() = 0;
 };
 
+// A timer of the window thread. Once started it calls its function on the
+// window thread when the delay has passed, once, unless it is started again
+// first (the delay then counts anew), stopped or destroyed. Made, used and
+// destroyed on the window thread.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void Start(std::chrono::milliseconds delay) = 0;
+  virtual void Stop() = 0;
+};
+
 enum class MessageBoxKind : uint8_t {
   Plain,  // an OK button, no icon
   Error,  // an OK button and the error icon
@@ -281,6 +297,8 @@ class WindowSystem {
   virtual void ShowMessageBox(Dialog* owner, std::string_view text, MessageBoxKind kind) = 0;
   // The error alarm of the desktop.
   virtual void Alarm() = 0;
+  // A timer that calls onTimeout; not started yet.
+  virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) = 0;
   // The screens' rectangles in desktop coordinates, y up.
   virtual std::vector<Rect> Screens() const = 0;
 

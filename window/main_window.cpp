@@ -34,6 +34,7 @@ MainWindow::MainWindow(platform::WindowSystem& windowSystem, PaneDisplay& displa
 
 MainWindow::~MainWindow() {
   windowSystem_.SetSessionHandler(nullptr);
+  EndErrorFlash();
   menu_.reset();
   if (dialog_) dialog_->SetHandler(nullptr);
 }
@@ -41,8 +42,14 @@ MainWindow::~MainWindow() {
 void MainWindow::Run() {
   Initialise();
   windowSystem_.RunLoop();
+  EndErrorFlash();
   menu_.reset();
   dialog_.reset();
+}
+
+void MainWindow::EndErrorFlash() {
+  display_.SetErrorFlash({});
+  errorFlash_.reset();
 }
 
 void MainWindow::Initialise() {
@@ -53,7 +60,12 @@ void MainWindow::Initialise() {
   display_.DescribePanes();
   // The accumulator holds the focus, so that a screen reader speaks each
   // new value; the keys still come to this window.
-  if (platform::Control* accumulator = display_.Controls().values[0]) accumulator->HoldFocus();
+  if (platform::Control* accumulator = display_.Controls().values[0]) {
+    accumulator->HoldFocus();
+    // Every error beep shows on the accumulator too.
+    errorFlash_ = std::make_unique<ErrorFlash>(windowSystem_, *accumulator);
+    display_.SetErrorFlash([this] { errorFlash_->Beeped(); });
+  }
   settings_ = LoadPaneSettings(runSettings_.Handle());
   ApplyPaneFonts(settings_, display_.Controls());
   ApplyPaneColours(settings_, display_.Controls());

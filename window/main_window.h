@@ -38,6 +38,7 @@
 #include "platform/keyboard_locks.h"
 #include "platform/window_system.h"
 #include "settings/run_settings.h"
+#include "window/error_flash.h"
 #include "window/numlock.h"
 #include "window/pane_settings.h"
 #include "window/panes.h"
@@ -101,6 +102,8 @@ class MainWindow final : public platform::DialogHandler, public platform::Sessio
   enum class End : uint8_t { ByUser, BySession, DisplayLost };
 
   void ShowPopupMenu();
+  // The accumulator stops showing the error beeps; before the dialog goes.
+  void EndErrorFlash();
   void DropEmphasis(bool on);
   void TypeText(std::string_view text);
   // Everything the run keeps, in one write; a failure is told as end asks.
@@ -127,6 +130,7 @@ class MainWindow final : public platform::DialogHandler, public platform::Sessio
   bool dropEmphasis_ = false;
   std::unique_ptr<platform::Dialog> dialog_;
   std::unique_ptr<platform::PopupMenu> menu_;  // the last one popped up
+  std::unique_ptr<ErrorFlash> errorFlash_;     // on the accumulator
 };
 
 }  // namespace tabulex

@@ -154,6 +154,22 @@ void PaneDisplay::ShowAngle(bool degrees) {
   SetText(panes_.values[StatusFieldPair], AngleText(degrees));
 }
 
+// The window thread learns of the beep after the texts handed over before it;
+// a flash posted while one is set but run after it was taken away does
+// nothing. (Without one, as in the tools, nothing is posted that no loop
+// would ever take.)
+void PaneDisplay::ShowErrorFlash() {
+  if (!hasErrorFlash_.load()) return;
+  windowSystem_.Post([this] {
+    if (errorFlash_) errorFlash_();
+  });
+}
+
+void PaneDisplay::SetErrorFlash(std::function<void()> flash) {
+  errorFlash_ = std::move(flash);
+  hasErrorFlash_.store(static_cast<bool>(errorFlash_));
+}
+
 // --- layout ----------------------------------------------------------------
 
 namespace {

@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,12 @@ class PaneDisplay final : public Display {
   // controls carry. Called by CalcTask and by the window itself.
   void LayoutPanes() override;
   void ShowTogether(platform::WindowWork showTexts) override;
+  // Posts the error flash to the window thread, where whoever set it shows
+  // it; nothing when none is set.
+  void ShowErrorFlash() override;
+  // What shows an error beep, called on the window thread; empty: nothing.
+  // Set on the window thread.
+  void SetErrorFlash(std::function<void()> flash);
 
   bool WideValues() const { return wideValues_.load(); }
   const PaneControls& Controls() const { return panes_; }
@@ -130,6 +137,8 @@ class PaneDisplay final : public Display {
   platform::WindowSystem& windowSystem_;
   PaneControls panes_;
   std::atomic<bool> wideValues_{false};
+  std::function<void()> errorFlash_;     // window thread only
+  std::atomic<bool> hasErrorFlash_{false};  // whether there is one, for CalcTask
 };
 
 }  // namespace tabulex

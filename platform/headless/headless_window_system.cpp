@@ -128,6 +128,22 @@ bool HeadlessControl::HoldsFocus() const {
   return holdsFocus_;
 }
 
+void HeadlessControl::ShowInverted(bool on) {
+  std::lock_guard lock(mutex_);
+  if (on && !inverted_) ++inversions_;
+  inverted_ = on;
+}
+
+bool HeadlessControl::ShownInverted() const {
+  std::lock_guard lock(mutex_);
+  return inverted_;
+}
+
+int HeadlessControl::Inversions() const {
+  std::lock_guard lock(mutex_);
+  return inversions_;
+}
+
 Rect HeadlessControl::Position() const {
   std::lock_guard lock(mutex_);
   return position_;
@@ -272,6 +288,29 @@ std::vector<CommandId> HeadlessPopupMenu::CheckedChoices() const {
   return inOrder;
 }
 
+// --- HeadlessTimer ---------------------------------------------------------------
+
+HeadlessTimer::HeadlessTimer(HeadlessWindowSystem& owner, std::function<void()> onTimeout)
+    : owner_(owner), onTimeout_(std::move(onTimeout)) {
+  std::lock_guard lock(owner_.mutex_);
+  owner_.timers_.push_back(this);
+}
+
+HeadlessTimer::~HeadlessTimer() {
+  std::lock_guard lock(owner_.mutex_);
+  std::erase(owner_.timers_, this);
+}
+
+void HeadlessTimer::Start(std::chrono::milliseconds delay) {
+  std::lock_guard lock(owner_.mutex_);
+  due_ = owner_.clock_ + delay;
+}
+
+void HeadlessTimer::Stop() {
+  std::lock_guard lock(owner_.mutex_);
+  due_.reset();
+}
+
 // --- HeadlessWindowSystem ----------------------------------------------------
 
 HeadlessWindowSystem::~HeadlessWindowSystem() {
@@ -310,6 +349,36 @@ void HeadlessWindowSystem::ShowMessageBox(Dialog* owner, std::string_view text,
 void HeadlessWindowSystem::Alarm() {
   std::lock_guard lock(mutex_);
   ++alarms_;
+}
+
+std::unique_ptr<Timer> HeadlessWindowSystem::CreateTimer(std::function<void()> onTimeout) {
+  return std::make_unique<HeadlessTimer>(*this, std::move(onTimeout));
+}
+
+void HeadlessWindowSystem::AdvanceClock(std::chrono::milliseconds by) {
+  std::unique_lock lock(mutex_);
+  const std::chrono::milliseconds until = clock_ + by;
+  for (;;) {
+    HeadlessTimer* next = nullptr;
+    for (HeadlessTimer* timer : timers_) {
+      if (timer->due_ && *timer->due_ <= until && (next == nullptr || *timer->due_ < *next->due_)) {
+        next = timer;
+      }
+    }
+    if (next == nullptr) break;
+    clock_ = *next->due_;
+    next->due_.reset();
+    lock.unlock();
+    next->onTimeout_();
+    lock.lock();
+  }
+  clock_ = until;
+}
+
+int HeadlessWindowSystem::RunningTimers() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
+                                        [](const HeadlessTimer* t) { return t->due_.has_value(); }));
 }
 
 std::vector<Rect> HeadlessWindowSystem::Screens() const {

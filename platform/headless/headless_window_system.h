@@ -103,12 +103,16 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   void SetAccessibleDescription(std::string_view description) override;
   void OfferPressAction() override;
   void HoldFocus() override;
+  void ShowInverted(bool on) override;
 
   Rect Position() const;
   std::string AccessibleName() const;
   std::string AccessibleDescription() const;
   bool OffersPressAction() const;
   bool HoldsFocus() const;
+  bool ShownInverted() const;
+  // How often the control has turned inverted.
+  int Inversions() const;
   void SetFakeFont(const FakeFont& font);
 
  private:
@@ -120,6 +124,8 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   std::string accessibleDescription_;
   bool offersPress_ = false;
   bool holdsFocus_ = false;
+  bool inverted_ = false;
+  int inversions_ = 0;
 };
 
 class HeadlessDialog final : public Dialog, public HeadlessPresentation {
@@ -178,6 +184,26 @@ class HeadlessPopupMenu final : public PopupMenu, public HeadlessPresentation {
   std::vector<CommandId> checked_;
 };
 
+class HeadlessWindowSystem;
+
+// A timer on the window system's own clock, which moves only when a test
+// moves it (HeadlessWindowSystem::AdvanceClock).
+class HeadlessTimer final : public Timer {
+ public:
+  HeadlessTimer(HeadlessWindowSystem& owner, std::function<void()> onTimeout);
+  ~HeadlessTimer() override;
+  HeadlessTimer(const HeadlessTimer&) = delete;
+  HeadlessTimer& operator=(const HeadlessTimer&) = delete;
+  void Start(std::chrono::milliseconds delay) override;
+  void Stop() override;
+
+ private:
+  friend class HeadlessWindowSystem;
+  HeadlessWindowSystem& owner_;
+  std::function<void()> onTimeout_;
+  std::optional<std::chrono::milliseconds> due_;  // on the owner's clock; none: stopped
+};
+
 struct RecordedMessageBox {
   Dialog* owner = nullptr;
   std::string text;
@@ -199,6 +225,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   // Records the box; it counts as dismissed at once.
   void ShowMessageBox(Dialog* owner, std::string_view text, MessageBoxKind kind) override;
   void Alarm() override;
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override;
   std::vector<Rect> Screens() const override;
 
   void RunOnWindowThread(WindowWork work) override;
@@ -231,7 +258,15 @@ class HeadlessWindowSystem final : public WindowSystem {
   // How many functions the window thread has carried out for other threads.
   uint64_t HandedOver() const;
 
+  // Moves the timers' clock on by that much and calls, in the caller (as the
+  // window thread would), each timer that falls due meanwhile, in the order
+  // they fall due; a timer started by one of them counts from its due time.
+  void AdvanceClock(std::chrono::milliseconds by);
+  // How many timers are started and not yet due.
+  int RunningTimers() const;
+
  private:
+  friend class HeadlessTimer;
   struct Work {
     std::function<void()> fn;  // posted work, or a waiting caller's
     bool* done = nullptr;      // set when fn has run, for a waiting caller
@@ -253,6 +288,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<uint32_t> modelessDialogs_;
   int alarms_ = 0;
   std::vector<Rect> screens_{Rect{0, 0, 1920, 1080}};
+  std::vector<HeadlessTimer*> timers_;
+  std::chrono::milliseconds clock_{0};
 };
 
 }  // namespace tabulex::platform

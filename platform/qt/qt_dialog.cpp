@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -180,7 +181,38 @@ void QtControl::ShowFont(const QFont& font) {
 }
 
 void QtControl::ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) {
-  if (widget_ != nullptr) ShowColoursOn(*widget_, foreground, background);
+  foreground_ = foreground;
+  background_ = background;
+  ShowColoursNow();
+}
+
+void QtControl::ShowInverted(bool on) {
+  if (on == inverted_) return;
+  inverted_ = on;
+  ShowColoursNow();
+}
+
+// Inverted, the text takes the colour the control fills with and the fill
+// the text's, whether they come from the presentation parameters or from the
+// style: an entry field's are its text and base colours, a label's its
+// window text and window colours.
+void QtControl::ShowColoursNow() {
+  if (widget_ == nullptr) return;
+  ShowColoursOn(*widget_, foreground_, background_);
+  if (!inverted_) return;
+  const bool entry = qobject_cast<QLineEdit*>(widget_.data()) != nullptr;
+  const QPalette upright = widget_->palette();
+  const QColor text = upright.color(entry ? QPalette::Text : QPalette::WindowText);
+  const QColor fill = upright.color(entry ? QPalette::Base : QPalette::Window);
+  QPalette inverted = upright;
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    inverted.setColor(role, fill);
+  }
+  for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+    inverted.setColor(role, text);
+  }
+  widget_->setPalette(inverted);
+  widget_->setAutoFillBackground(true);
 }
 
 // --- DialogWindow ------------------------------------------------------------

@@ -77,6 +77,7 @@ class QtControl final : public Control, public QtPresentation {
   void SetAccessibleDescription(std::string_view description) override;
   void OfferPressAction() override;
   void HoldFocus() override;
+  void ShowInverted(bool on) override;
 
   QWidget* Widget() const { return widget_; }
   Rect Position() const { return position_; }
@@ -88,10 +89,16 @@ class QtControl final : public Control, public QtPresentation {
   void ShowColours(std::optional<Colour> foreground, std::optional<Colour> background) override;
 
  private:
+  // Gives the widget the colours last shown, exchanged while inverted.
+  void ShowColoursNow();
+
   QtDialog& dialog_;
   const ControlId id_;
   QPointer<QWidget> widget_;
   Rect position_;
+  std::optional<Colour> foreground_;  // as the presentation parameters last said
+  std::optional<Colour> background_;
+  bool inverted_ = false;
 };
 
 // The dialog's top-level window. Input, its own and its controls', goes to

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +58,20 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
   if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"))) return;
   if (qtMessages != nullptr) qtMessages(type, context, text);
 }
+
+// A single-shot QTimer of the window thread.
+class QtTimer final : public Timer {
+ public:
+  explicit QtTimer(std::function<void()> onTimeout) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [f = std::move(onTimeout)] { f(); });
+  }
+  void Start(std::chrono::milliseconds delay) override { timer_.start(delay); }
+  void Stop() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
 
 class QtWindowSystem final : public WindowSystem {
  public:
@@ -107,6 +122,10 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   void Alarm() override { QApplication::beep(); }
+
+  std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override {
+    return std::make_unique<QtTimer>(std::move(onTimeout));
+  }
 
   std::vector<Rect> Screens() const override {
     const int bottom = qt::DesktopBottom();

@@ -33,6 +33,7 @@ class RecordingDisplay : public Display {
   std::array<std::string, 4> memory;
   std::string mode = "Alg", base = "Decimal", field = "Real", angle = "rad";
   int layouts = 0;
+  int errorFlashes = 0;
 
   void ShowLineValue(int line, std::string_view text) override { lineValue.at(line) = text; }
   void ShowLineLabel(int line, std::string_view text) override { lineLabel.at(line) = text; }
@@ -45,6 +46,7 @@ class RecordingDisplay : public Display {
   }
   void ShowAngle(bool degrees) override { angle = degrees ? "deg" : "rad"; }
   void LayoutPanes() override { ++layouts; }
+  void ShowErrorFlash() override { ++errorFlashes; }
 };
 
 class CountingSound : public platform::SoundDevice {
@@ -80,8 +82,11 @@ class EngineTest : public ::testing::Test {
 
   // Runs keys (an Esc is added when the script has none) in a fresh
   // calculator's CalcTask, from start-up to the saved end. The display and
-  // sound keep what the run left.
-  void Run(std::string_view keys) { Run(keys, display, sound); }
+  // sound keep what the run left. Every error beep of the run is shown too.
+  void Run(std::string_view keys) {
+    Run(keys, display, sound);
+    EXPECT_EQ(display.errorFlashes, sound.errorBeeps) << "error beeps the display did not show";
+  }
   // The same on a display and a sound device of the test's own.
   void Run(std::string_view keys, Display& panes, platform::SoundDevice& speaker) {
     Calculator calc(panes, speaker, SettingsFile());

@@ -317,6 +317,36 @@ TEST_F(QtDialogTest, ControlsAndMenusFallBackOnTheDialogsPresentation) {
   EXPECT_TRUE(probe::SubmenuFontShown(*menu)->fixedPitch);
 }
 
+// Inverted, a control shows its text in its fill colour and fills with its
+// text colour, its own or the style's; its presentation parameters stay, and
+// a change of them while it is inverted shows inverted until it stands
+// upright again.
+TEST_F(QtDialogTest, InvertedControlsExchangeTheirColoursOnlyOnTheScreen) {
+  Control& acc = *dialog->ControlFromId(110);
+  Control& label = *dialog->ControlFromId(131);
+  acc.SetColour(ColourRole::Foreground, 0x000000);
+  acc.SetColour(ColourRole::Background, 0x00FFFF);
+  dialog->Show();
+  acc.ShowInverted(true);
+  EXPECT_EQ(probe::ColoursShown(acc).text, 0x00FFFFu);
+  EXPECT_EQ(probe::ColoursShown(acc).background, 0x000000u);
+  EXPECT_TRUE(probe::ColoursShown(acc).filled);
+  EXPECT_EQ(acc.QueryColour(ColourRole::Background), 0x00FFFFu);
+  acc.SetColour(ColourRole::Background, 0xFFFF00);
+  EXPECT_EQ(probe::ColoursShown(acc).text, 0xFFFF00u);
+  acc.ShowInverted(false);
+  EXPECT_EQ(probe::ColoursShown(acc).text, 0x000000u);
+  EXPECT_EQ(probe::ColoursShown(acc).background, 0xFFFF00u);
+
+  const probe::ShownColours upright = probe::ColoursShown(label);
+  label.ShowInverted(true);
+  EXPECT_EQ(probe::ColoursShown(label).text, upright.background);
+  EXPECT_EQ(probe::ColoursShown(label).background, upright.text);
+  label.ShowInverted(false);
+  EXPECT_EQ(probe::ColoursShown(label).text, upright.text);
+  EXPECT_EQ(probe::ColoursShown(label).filled, upright.filled);
+}
+
 // --- dialogs and coordinates -------------------------------------------------------
 
 TEST_F(QtDialogTest, MadeFromTheMainTemplate) {
@@ -828,6 +858,29 @@ TEST(QtWindowThread, WorkFromAnotherThreadRunsThereInOrderAndIsDoneOnReturn) {
   EXPECT_TRUE(allDoneOnReturn);
   ASSERT_EQ(order.size(), 200u);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
+}
+
+// A timer fires once after its delay; started again it counts anew, and
+// stopped or destroyed it never fires.
+TEST(QtWindowThread, TimersFireOnceAfterTheirDelay) {
+  WindowSystem& ws = Qt();
+  int fired[3] = {0, 0, 0};
+  auto once = ws.CreateTimer([&] { ++fired[0]; });
+  auto stopped = ws.CreateTimer([&] { ++fired[1]; });
+  auto destroyed = ws.CreateTimer([&] { ++fired[2]; });
+  once->Start(std::chrono::milliseconds(20));
+  stopped->Start(std::chrono::milliseconds(20));
+  destroyed->Start(std::chrono::milliseconds(20));
+  stopped->Stop();
+  destroyed.reset();
+  probe::ProcessEvents(150);
+  EXPECT_EQ(fired[0], 1);
+  EXPECT_EQ(fired[1], 0);
+  EXPECT_EQ(fired[2], 0);
+  once->Start(std::chrono::milliseconds(5000));
+  once->Start(std::chrono::milliseconds(20));  // counts anew, from now
+  probe::ProcessEvents(150);
+  EXPECT_EQ(fired[0], 2);
 }
 
 TEST(QtWindowThread, OnTheWindowThreadWorkRunsAtOncePostedWorkLater) {

@@ -158,6 +158,31 @@ TEST_F(MainWindowTest, TypedKeysReachTheEngine) {
   EXPECT_EQ(Text(110), "36");
 }
 
+// Every error beep of the engine shows on the accumulator, on the window
+// thread, while the engine goes on; a failed calculation's three beeps as
+// three flashes. The accumulator's colours in the settings stay as they were.
+TEST_F(MainWindowTest, ErrorBeepsFlashTheAccumulator) {
+  Open();
+  const platform::HeadlessControl& acc = *Dialog().Find(110);
+  const auto background = acc.QueryColour(platform::ColourRole::Background);
+  Type("v");  // an invalid key: one beep
+  // The flash was posted before the beep sounded, so it has been carried
+  // out before anything handed to the window thread after the engine's work.
+  OnWindowThread([&] {
+    EXPECT_TRUE(acc.ShownInverted());
+    EXPECT_EQ(acc.QueryColour(platform::ColourRole::Background), background);
+    windowSystem_.AdvanceClock(ErrorFlash::Shown);
+    EXPECT_FALSE(acc.ShownInverted());
+    windowSystem_.AdvanceClock(ErrorFlash::Gap);
+  });
+  Type("1E300*1E300=");  // a failed calculation: three beeps
+  OnWindowThread([&] { windowSystem_.AdvanceClock(std::chrono::seconds(2)); });
+  EXPECT_EQ(sound_.ErrorBeeps(), 4u);
+  EXPECT_EQ(acc.Inversions(), 4);
+  EXPECT_FALSE(acc.ShownInverted());
+  EXPECT_EQ(Text(110), "0");
+}
+
 TEST_F(MainWindowTest, MenuCommandsPutTheirCodes) {
   Open();
   OnWindowThread([this] { window_->OnMenuCommand(MenuIdOf(CommandKind::Function, FunctionSqrt)); });
