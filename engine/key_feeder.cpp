@@ -46,8 +46,6 @@ void KeyFeeder::ToggleStatus(int index) {
   WakeFeeder();
 }
 
-bool KeyFeeder::Ended() { return ended_.load(); }
-
 void KeyFeeder::WakeFeeder() {
   // One wake-up per sleep: a burst of keys given before the feeder has run
   // does not make a system call each.
@@ -61,16 +59,8 @@ void KeyFeeder::Run() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      inFlight_ = 0;
+      feeding_ = false;
       changed_.notify_all();  // for WaitUntilIdle
-      // Streaming into a full buffer may have put this task on the engine's
-      // CPU; waiting for new keys, it may run anywhere again. That is a
-      // system call, made without the lock that PutKey takes.
-      if (queue_.empty() && !ended_) {
-        lock.unlock();
-        KeyBufferReleaseCpu(keys_);
-        lock.lock();
-      }
       sleeping_ = true;
       changed_.wait(lock, [this] { return ended_ || !queue_.empty(); });
       sleeping_ = false;
@@ -78,37 +68,29 @@ void KeyFeeder::Run() {
       // The whole queue at once: the window thread appends to an empty one
       // while this works through the batch without the lock.
       batch.swap(queue_);
-      inFlight_ = batch.size();
+      feeding_ = true;
     }
-    for (const Event& event : batch) {
-      if (Ended()) break;
-      Feed(event);
-    }
+    bool open = true;
+    for (auto it = batch.begin(); open && it != batch.end(); ++it) open = Feed(*it);
     batch.clear();
   }
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
-  }
-  // Stop takes keys until it sees finished_; this key ends its last wait.
-  KeyBufferPut(keys_, KeyEsc);
   std::lock_guard lock(mutex_);
   exited_ = true;
   changed_.notify_all();
 }
 
-void KeyFeeder::Feed(const Event& event) {
+bool KeyFeeder::Feed(const Event& event) {
   if (!event.statusClick) {
-    KeyBufferPutKeepingRoom(keys_, event.value);
+    if (!KeyBufferPut(keys_, event.value)) return false;
     if (afterKey_) afterKey_();
-    return;
+    return true;
   }
-  KeyBufferWaitIdle(keys_);
-  if (Ended()) return;  // the idleness was Stop's, not the engine's
+  // Only this task puts keys now (the window thread queues behind it), so
+  // the engine stays idle until the option command is in.
+  if (!KeyBufferWaitIdle(keys_)) return false;
   const uint8_t code = statusCode_(event.value);
-  if (code == 0) return;
-  KeyBufferPutKeepingRoom(keys_, OptionPrefix);
-  KeyBufferPutKeepingRoom(keys_, code);
+  if (code == 0) return true;
+  return KeyBufferPut(keys_, OptionPrefix) && KeyBufferPut(keys_, code);
 }
 
 void KeyFeeder::Stop() {
@@ -120,22 +102,17 @@ void KeyFeeder::Stop() {
     started = started_;
     changed_.notify_all();
   }
+  // A feeder waiting for room or for the engine's idleness gets on.
+  KeyBufferClose(keys_);
   if (!started) return;
-  const auto finished = [this] {
-    std::lock_guard lock(mutex_);
-    return finished_;
-  };
-  // Every Get frees a slot for a feeder waiting for room; a Get on the empty
-  // buffer lets a feeder waiting for the engine's idleness on.
-  do {
-    (void)KeyBufferGet(keys_);
-  } while (!finished());
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return exited_; });
 }
 
 void KeyFeeder::WaitUntilIdle() {
   {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return ended_ || (queue_.empty() && inFlight_ == 0); });
+    changed_.wait(lock, [this] { return ended_ || (queue_.empty() && !feeding_); });
     if (ended_) return;
   }
   KeyBufferWaitIdle(keys_);

@@ -1,28 +1,25 @@
 // SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// KeyFeeder: the calculator's own queue of keys and status clicks, and the
-// task that moves them into the key buffer, so that the window thread never
-// waits for the engine.
+// KeyFeeder: the way keys and status clicks go from the window thread into
+// the key buffer, without the window thread ever waiting for the engine.
 //
-// The window thread must never wait for CalcTask, because CalcTask waits for
-// the window thread to carry out its display updates. PutKey and ToggleStatus
-// therefore only append to an unbounded first-in-first-out queue and return
-// at once; the feeder task puts the keys into the buffer in order as room
-// appears, never taking the last free slot (the engine puts a key back after
-// every number, and a full buffer would drop one).
+// PutKey and ToggleStatus only append to the calculator's own unbounded
+// first-in-first-out queue and return at once; the feeder task moves the
+// queue into the buffer in order as room appears. The buffer keeps the slot
+// each Get frees for the engine's put-back, so feeding never makes a
+// put-back drop a key.
 //
-// A status click acts on the state that the keys before it leave: the feeder
-// asks for its option code only when the engine has taken and worked through
-// every earlier key. Two quick clicks on the base field so advance it two
-// steps.
+// A status click acts on the state that the keys before it leave: it always
+// goes through the queue, and the feeder asks for its option code only when
+// the engine has taken and worked through every earlier key. Two quick
+// clicks on the base field so advance it two steps.
 //
 // The end: CalcTask calls Stop after its last key. From then on PutKey and
-// ToggleStatus do nothing, and Stop takes whatever is still in the buffer
-// until the feeder has seen the end, so that a feeder waiting for room or for
-// the engine's idleness gets on and ends.
+// ToggleStatus do nothing; Stop closes the buffer, so that a feeder waiting
+// for room or for the engine's idleness gets on, and returns when the feeder
+// task has ended.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -53,8 +50,8 @@ class KeyFeeder {
   void ToggleStatus(int index);
 
   // CalcTask, after its last key (or the starter, when CalcTask could not be
-  // started): ends the feeding. The caller must be a task, and the buffer's
-  // only consumer.
+  // started): ends the feeding and closes the buffer; returns when a started
+  // feeder task has ended.
   void Stop();
 
   // Waits until every key and click given so far has been put and the engine
@@ -69,9 +66,8 @@ class KeyFeeder {
   };
 
   void Run();
-  void Feed(const Event& event);
-  bool Ended();
-  void WakeFeeder();  // with mutex_ held
+  bool Feed(const Event& event);  // false once the buffer is closed
+  void WakeFeeder();              // with mutex_ held
 
   KeyBuffer keys_;
   std::function<uint8_t(int)> statusCode_;
@@ -80,12 +76,11 @@ class KeyFeeder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Event> queue_;
-  size_t inFlight_ = 0;  // events taken from the queue and not yet put
+  bool feeding_ = false;   // the feeder task holds events taken from the queue
   bool started_ = false;
-  std::atomic<bool> ended_{false};  // Stop has begun: nothing more is fed (set under mutex_)
-  bool sleeping_ = false;           // the feeder waits for the queue
-  bool finished_ = false;           // the feeder has seen the end and puts no more keys
-  bool exited_ = false;             // the feeder task has left this object for good
+  bool ended_ = false;     // Stop has begun: nothing more is fed
+  bool sleeping_ = false;  // the feeder waits for the queue
+  bool exited_ = false;    // the feeder task has left this object for good
 };
 
 }  // namespace tabulex

@@ -2,18 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/thread.h"
 
-#include <linux/membarrier.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <system_error>
 
 namespace tabulex::platform {
@@ -62,72 +58,6 @@ void StartThread(std::function<void()> body, std::size_t stackBytes, int niceOff
   pthread_attr_destroy(&attr);
   if (rc != 0) throw std::system_error(rc, std::generic_category(), "pthread_create");
   start.release();  // the new thread owns it now
-}
-
-void YieldCpu() { sched_yield(); }
-
-int UsableCpus() {
-  static const int cpus = [] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    const int count = CPU_COUNT(&set);
-    return count > 0 ? count : 1;
-  }();
-  return cpus;
-}
-
-int CurrentCpu() { return sched_getcpu(); }
-
-static_assert(sizeof(cpu_set_t) == 128, "CpuPlacement keeps a cpu_set_t in 128 bytes");
-
-bool CpuPlacement::MoveTo(int cpu) {
-  if (cpu < 0 || cpu >= CPU_SETSIZE) return false;
-  if (!saved_) {
-    cpu_set_t before;
-    if (sched_getaffinity(0, sizeof before, &before) != 0) return false;
-    std::memcpy(before_, &before, sizeof before);
-    saved_ = true;
-  }
-  cpu_set_t only;
-  CPU_ZERO(&only);
-  CPU_SET(cpu, &only);
-  if (sched_setaffinity(0, sizeof only, &only) != 0) return false;
-  cpu_ = cpu;
-  return true;
-}
-
-void CpuPlacement::Restore() {
-  if (cpu_ < 0) return;
-  cpu_set_t before;
-  std::memcpy(&before, before_, sizeof before);
-  (void)sched_setaffinity(0, sizeof before, &before);  // the CPUs it had were allowed then
-  cpu_ = -1;
-}
-
-namespace {
-
-int Membarrier(int command) { return static_cast<int>(syscall(SYS_membarrier, command, 0, 0)); }
-
-std::atomic<bool> systemWideFence{false};
-
-}  // namespace
-
-void PrepareHeavyFence() {
-  static std::once_flag prepared;
-  std::call_once(prepared, [] {
-    const int supported = Membarrier(MEMBARRIER_CMD_QUERY);
-    if (supported < 0 || !(supported & MEMBARRIER_CMD_PRIVATE_EXPEDITED)) return;
-    if (Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) != 0) return;
-    systemWideFence.store(true);
-  });
-}
-
-bool HeavyFenceIsSystemWide() { return systemWideFence.load(std::memory_order_relaxed); }
-
-void HeavyFence() {
-  // Once the process is registered the call has no way left to fail.
-  if (HeavyFenceIsSystemWide()) (void)Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED);
 }
 
 uint32_t CurrentThreadId() {

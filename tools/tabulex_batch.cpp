@@ -28,7 +28,6 @@
 #include "engine/key_codes.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
-#include "platform/thread.h"
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "support/text.h"
@@ -449,7 +448,6 @@ int Main(int argc, char** argv) {
 }  // namespace tabulex
 
 int main(int argc, char** argv) {
-  tabulex::platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
   return tabulex::tools::FinishStandardOutput("tabulex-batch", tabulex::Main(argc, argv),
                                               tabulex::ExitBadInput);
 }

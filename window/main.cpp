@@ -18,7 +18,6 @@
 #include "platform/process.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sound.h"
-#include "platform/thread.h"
 #include "settings/settings_place.h"
 #include "support/version.h"
 #include "window/app.h"
@@ -77,7 +76,6 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Run:
       break;
   }
-  platform::PrepareHeavyFence();  // while this is the only thread: the key buffer's fence
   std::unique_ptr<platform::SoundDevice> sound = platform::OpenSystemSound();
   std::string problem;
   windowSystem = platform::OpenQtWindowSystem(argc, argv, &problem);

@@ -51,19 +51,15 @@ struct FakeFont {
   bool conversionFails = false;
 };
 
-// Guards a dialog's controls. Taken for a few instructions at a time by the
-// thread that updates the panes and, in tests, by a thread that reads them:
-// a spin on one word costs far less than a mutex on a path that runs several
-// times a key.
+// Guards a dialog's controls: taken for a few instructions at a time by the
+// thread that updates the panes and, in tests, by a thread that reads them.
 class ControlsLock {
  public:
-  void lock() {
-    while (held_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
-  }
-  void unlock() { held_.store(false, std::memory_order_release); }
+  void lock() { mutex_.lock(); }
+  void unlock() { mutex_.unlock(); }
 
  private:
-  std::atomic<bool> held_{false};
+  std::mutex mutex_;
 };
 
 // Presentation parameters of one window, with the owner to fall back on.

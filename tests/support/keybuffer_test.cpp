@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The key buffer: put, get and put-back on one thread against a model, and
-// the waiting producer operations against a consumer task.
+// The key buffer: put, get and put-back on one thread against a model; the
+// slot kept for a put-back, waiting for room and for idleness, and the close
+// between tasks; every hand-over waking a sleeping side.
 
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/thread.h"
 #include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "tests/support/param_names.h"
@@ -76,13 +75,17 @@ struct PutBackCase {
   uint32_t size;
   std::string script;
 };
+// F counts the slots a producer may fill: the slot of the last Get is kept
+// for its put-back until the next Get.
 const PutBackCase PutBackCases[] = {
-    {"get, put back, get it again, then the rest", 8, "Pa Pb Pc Ga Ux Gx Gb Gc F8"},
-    {"put back on an empty queue", 8, "F8 Ux F7 Gx F8"},
+    {"get, put back, get it again, then the rest", 8,
+     "Pa Pb Pc F5 Ga F5 Ux F5 Gx F5 Gb F6 Gc F7"},
+    {"a get keeps its slot for the put-back", 2, "Pa Pb F0 Ga F0 Ux F0 Gx F0 Gb F1"},
+    {"put back on a fresh queue", 8, "F8 Ux F7 Gx F7"},
     {"put back on a full queue drops the newest", 64,
-     Sixty4('P') + " F0 Ux F0 Gx" + RestOf64 + " F64"},
-    {"a single slot wraps", 1, "Pa F0 Ga F1 Ub F0 Gb Pc Ud F0 Gd F1 Pe Ge"},
-    {"put-backs wrap below index 0", 4, "Ux Uy Uz Gz Gy Pa Gx Ga F4"},
+     Sixty4('P') + " F0 Ux F0 Gx" + RestOf64 + " F63"},
+    {"a single slot wraps", 1, "Pa F0 Ga F0 Ub F0 Gb F0 Uc F0 Gc F0"},
+    {"put-backs wrap below index 0", 4, "Ux Uy Uz F1 Gz F1 Gy F2 Pa F1 Gx F2 Ga F3"},
 };
 
 class KeyBufferPutBackTest : public KeyBufferTest,
@@ -96,33 +99,49 @@ TEST_P(KeyBufferPutBackTest, KeepsTheOrder) {
 INSTANTIATE_TEST_SUITE_P(KeyBuffer, KeyBufferPutBackTest, ::testing::ValuesIn(PutBackCases),
                          testkit::RowName{});
 
-// Random mixes of the three operations against a plain deque: the codes come
-// out as modelled and the free slots are always size minus those waiting.
+// Random mixes of the three operations against a plain deque and the kept
+// slot: the codes come out as modelled and the free slots are always the
+// size minus those waiting and the kept one.
 TEST_F(KeyBufferTest, AnyMixKeepsOrderAndFreeSlots) {
   Watchdog limit("random key buffer mix");
   std::mt19937 random(20240601);
   for (uint32_t size : {1u, 2u, 3u, 64u}) {
     Create(size);
     std::deque<uint8_t> model;
+    bool kept = false;  // the last Get's slot, for its put-back
     for (int step = 0; step < 5000; ++step) {
       const uint8_t c = static_cast<uint8_t>(random());
-      switch (random() % 3) {
+      switch (random() % 4) {
         case 0:
-          if (model.size() == size) break;
-          KeyBufferPut(kb_, c);
+          if (model.size() + kept == size) {
+            EXPECT_FALSE(KeyBufferTryPut(kb_, c));
+            break;
+          }
+          ASSERT_TRUE(KeyBufferPut(kb_, c));
           model.push_back(c);
           break;
         case 1:
+          if (model.size() + kept == size) break;
+          ASSERT_TRUE(KeyBufferTryPut(kb_, c));
+          model.push_back(c);
+          break;
+        case 2:
           if (model.empty()) break;
           ASSERT_EQ(KeyBufferGet(kb_), model.front()) << "size " << size << " step " << step;
           model.pop_front();
+          kept = true;
           break;
         default:
           KeyBufferUnget(kb_, c);
-          if (model.size() == size) model.pop_back();
+          if (kept) {
+            kept = false;
+          } else if (model.size() == size) {
+            model.pop_back();
+          }
           model.push_front(c);
       }
-      ASSERT_EQ(KeyBufferFreeSlots(kb_), size - model.size()) << "size " << size;
+      ASSERT_EQ(KeyBufferFreeSlots(kb_), size - model.size() - kept) << "size " << size;
+      ASSERT_EQ(KeyBufferHasKey(kb_), !model.empty());
     }
     KeyBufferDestroy(kb_);
   }
@@ -151,39 +170,16 @@ class Consumer {
   std::atomic<uint32_t> taken_{0};
 };
 
-TEST_F(KeyBufferTest, PuttingKeepingRoomWaitsForTwoFreeSlots) {
-  Create(4);
-  Run("Pa Pb F2");
-  std::atomic<bool> put{false};
-  const uint32_t before = TaskCount();
-  ASSERT_TRUE(CreateTask(
-      [&] {
-        KeyBufferPutKeepingRoom(kb_, 'c');  // room for it and one put-back
-        KeyBufferPutKeepingRoom(kb_, 'd');  // must wait: only one slot left
-        put = true;
-      },
-      NormalUrgency, "producer"));
-  WaitUntil([&] { return KeyBufferFreeSlots(kb_) == 1; }, "the first put");
-  EXPECT_FALSE(put.load());
-  Run("Ga");
-  WaitUntil([&] { return put.load(); }, "the second put");
-  WaitUntil([&] { return TaskCount() == before; }, "the producer's end");
-  Run("F1 Gb Gc Gd F4");
-}
 
-// A producer task that puts the given codes in order, with KeyBufferPut or
-// KeyBufferPutKeepingRoom, counting those put.
+// A producer task that puts the given codes in order, counting those put.
 class Producer {
  public:
-  Producer(KeyBuffer kb, std::string codes, bool keepRoom) : codes_(std::move(codes)) {
+  Producer(KeyBuffer kb, std::string codes) : codes_(std::move(codes)) {
     before_ = TaskCount();
     EXPECT_TRUE(CreateTask(
-        [this, kb, keepRoom] {
+        [this, kb] {
           for (char c : codes_) {
-            if (keepRoom)
-              KeyBufferPutKeepingRoom(kb, static_cast<uint8_t>(c));
-            else
-              KeyBufferPut(kb, static_cast<uint8_t>(c));
+            if (!KeyBufferPut(kb, static_cast<uint8_t>(c))) break;
             ++put_;
           }
         },
@@ -203,73 +199,78 @@ class Producer {
   std::atomic<uint32_t> put_{0};
 };
 
-// A producer that has run into a full buffer must stay there until the
-// consumer frees a slot, however the buffer became full: by keys it put
-// into the slot a Get had just freed, or by put-backs in a row.
-struct FullCase {
-  const char* name;
-  uint32_t size;
-  std::string before;   // a script on this thread, leaving the buffer with one free slot
-  std::string puts;     // the producer's codes: the first fills the buffer
-  std::string freeOne;  // a script that frees one slot
-  std::string after;    // the rest, with the producer done
-};
-const FullCase FullCases[] = {
-    {"the slot freed by the last Get", 2, "Pa Pb Ga F1", "cd", "Gb", "F0 Gc Gd F2"},
-    {"the slot freed by the last Get, one slot", 1, "Pa Ga F1", "bc", "Gb", "F0 Gc F1"},
-    {"two put-backs in a row", 3, "Pa Ga Ux Uy F1", "bc", "Gy", "F0 Gx Gb Gc F3"},
-    {"put-backs on a fresh buffer", 4, "Ux Uy Uz F1", "ab", "Gz", "F0 Gy Gx Ga Gb F4"},
-};
+// Time for a put that should wait, but does not, to show.
+void GiveAWrongPutTime() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
-void PrintTo(const FullCase& c, std::ostream* os) { *os << c.name; }
-
-class KeyBufferFullTest : public KeyBufferTest, public ::testing::WithParamInterface<FullCase> {};
-
-TEST_P(KeyBufferFullTest, AProducerWaitsForTheNextFreeSlot) {
-  const FullCase& c = GetParam();
-  Create(c.size);
-  Run(c.before);
+// The engine's pattern at the end of a number: it takes a key and puts it
+// back while a producer streams into the buffer. The producer must not take
+// the slot the Get freed, or the put-back would drop its newest key.
+TEST_F(KeyBufferTest, AWaitingProducerNeverTakesTheSlotKeptForThePutBack) {
+  Create(3);
+  Run("Pa Pb Ga F1");  // b waits, a's slot is kept
   {
-    Producer producer(kb_, c.puts, false);
-    producer.WaitForPuts(1);
-    EXPECT_EQ(KeyBufferFreeSlots(kb_), 0u);
-    // Time for a wrong second put to show.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(producer.Put(), 1u) << "a put went past the size";
-    Run(c.freeOne);
+    Producer producer(kb_, "cd");
+    producer.WaitForPuts(1);  // c in the one free slot
+    GiveAWrongPutTime();
+    EXPECT_EQ(producer.Put(), 1u) << "a put took the slot kept for the put-back";
+    Run("F0 Ux F0 Gx");  // into the kept slot; nothing is dropped
+    GiveAWrongPutTime();
+    EXPECT_EQ(producer.Put(), 1u) << "a put took the slot of the Get after the put-back";
+    Run("Gb");  // x's slot is free again, and b's is kept
     producer.WaitForPuts(2);
   }
-  Run(c.after);
+  Run("F0 Gc Gd F2");
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyBuffer, KeyBufferFullTest, ::testing::ValuesIn(FullCases),
-                         testkit::RowName{});
+TEST_F(KeyBufferTest, TryPutNeverWaits) {
+  Create(2);
+  Watchdog limit("TryPut");
+  EXPECT_TRUE(KeyBufferTryPut(kb_, 'a'));
+  EXPECT_TRUE(KeyBufferTryPut(kb_, 'b'));
+  EXPECT_FALSE(KeyBufferTryPut(kb_, 'c'));  // full
+  Run("Ga");
+  EXPECT_FALSE(KeyBufferTryPut(kb_, 'c'));  // a's slot is kept
+  Run("Gb");
+  EXPECT_TRUE(KeyBufferTryPut(kb_, 'c'));
+  Run("F0 Gc");
+}
 
-// While the consumer works through a full buffer, a producer waits for half
-// of it to be free, so as not to be woken for every key; a consumer that
-// stops short of that still lets it on with the room it needs.
-TEST_F(KeyBufferTest, AWaitingProducerGoesOnWithTheRoomItNeedsWhenTheConsumerStops) {
-  Create(64);
-  std::string codes;
-  for (int i = 0; i < 64; ++i) codes += static_cast<char>('0' + i);
-  Producer producer(kb_, codes, true);
-  producer.WaitForPuts(63);  // one slot left, kept for a put-back
-  EXPECT_EQ(KeyBufferFreeSlots(kb_), 1u);
-  Run("G0");  // two free now, and no more Gets for a while
-  producer.WaitForPuts(64);
-  EXPECT_EQ(KeyBufferFreeSlots(kb_), 1u);
-  codes.erase(0, 1);
-  for (char c : codes) ASSERT_EQ(static_cast<char>(KeyBufferGet(kb_)), c);
+// Two buffers between two tasks, one key at a time each way: every key
+// finds the other side asleep or about to sleep, so a wake-up that goes
+// missing stops the exchange for good (and the watchdog the binary).
+TEST_F(KeyBufferTest, EveryHandOverWakesTheSleepingSide) {
+  constexpr int Rounds = 20000;
+  Create(1);
+  KeyBuffer back = nullptr;
+  KeyBufferCreate(back, 1);
+  const uint32_t before = TaskCount();
+  ASSERT_TRUE(CreateTask(
+      [&] {
+        for (int i = 0; i < Rounds; ++i) KeyBufferPut(back, KeyBufferGet(kb_));
+      },
+      NormalUrgency, "echo"));
+  {
+    Watchdog limit("the key exchange");
+    std::minstd_rand random(7);
+    for (int i = 0; i < Rounds; ++i) {
+      // Now and then the echo is surely asleep before the key comes.
+      if (random() % 64 == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      KeyBufferPut(kb_, static_cast<uint8_t>(i));
+      ASSERT_EQ(KeyBufferGet(back), static_cast<uint8_t>(i));
+    }
+  }
+  WaitUntil([&] { return TaskCount() == before; }, "the echo's end");
+  KeyBufferDestroy(back);
 }
 
 TEST_F(KeyBufferTest, WaitIdleReturnsWhenTheConsumerHasTakenEverything) {
   Create(64);
   Consumer consumer(kb_);
-  for (char c : std::string("12+34=")) KeyBufferPutKeepingRoom(kb_, static_cast<uint8_t>(c));
+  for (char c : std::string("12+34=")) KeyBufferPut(kb_, static_cast<uint8_t>(c));
   Watchdog limit("KeyBufferWaitIdle");
-  KeyBufferWaitIdle(kb_);
+  EXPECT_TRUE(KeyBufferWaitIdle(kb_));
   EXPECT_EQ(consumer.Taken(), 6u);
-  EXPECT_EQ(KeyBufferFreeSlots(kb_), 64u);
+  EXPECT_EQ(KeyBufferFreeSlots(kb_), 64u);  // a waiting consumer keeps no slot
 }
 
 TEST_F(KeyBufferTest, SeveralThreadsMayWaitForIdlenessAtOnce) {
@@ -307,60 +308,41 @@ TEST_F(KeyBufferTest, SeveralThreadsMayWaitForIdlenessAtOnce) {
   WaitUntil([&] { return TaskCount() == before; }, "the consumer's end");
 }
 
-TEST_F(KeyBufferTest, SingleSlotProducerWaitsForTheConsumerToWait) {
+// One slot: the consumer's Get keeps it until it comes back for the next
+// key, so every key is handed over with the consumer waiting.
+TEST_F(KeyBufferTest, ASingleSlotHandsOverEveryKey) {
   Create(1);
   Consumer consumer(kb_);
   Watchdog limit("single-slot puts");
-  for (int i = 0; i < 100; ++i) KeyBufferPutKeepingRoom(kb_, 'k');
+  for (int i = 0; i < 100; ++i) KeyBufferPut(kb_, 'k');
   KeyBufferWaitIdle(kb_);
   EXPECT_EQ(consumer.Taken(), 100u);
 }
 
-// The CPUs the calling thread may run on.
-cpu_set_t CpusOfThisThread() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  EXPECT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-  return set;
-}
-
-// A producer streaming into a full buffer runs on the consumer's CPU, the
-// keys arriving in order, and gets every CPU it had back when it releases it.
-TEST_F(KeyBufferTest, AStreamingProducerSharesTheConsumersCpuUntilItReleasesIt) {
-  if (platform::UsableCpus() < 2) GTEST_SKIP() << "one CPU: nothing to share";
-  Create(8);
-  constexpr int Keys = 2000;
-  std::atomic<bool> inOrder{true};
-  const uint32_t before = TaskCount();
-  ASSERT_TRUE(CreateTask(
-      [&] {
-        for (int i = 0; i < Keys; ++i) {
-          if (KeyBufferGet(kb_) != static_cast<uint8_t>('a' + i % 26)) inOrder = false;
-        }
-      },
-      NormalUrgency, "consumer"));
-  struct Seen {
-    int cpusWhileStreaming;
-    bool restored;
-  };
-  std::promise<Seen> seen;
-  ASSERT_TRUE(CreateTask(
-      [&] {
-        const cpu_set_t own = CpusOfThisThread();
-        for (int i = 0; i < Keys; ++i) KeyBufferPut(kb_, static_cast<uint8_t>('a' + i % 26));
-        const cpu_set_t streaming = CpusOfThisThread();
-        KeyBufferReleaseCpu(kb_);
-        const cpu_set_t after = CpusOfThisThread();
-        seen.set_value({CPU_COUNT(&streaming), CPU_EQUAL(&own, &after) != 0});
-      },
-      NormalUrgency, "producer"));
-  std::future<Seen> result = seen.get_future();
-  ASSERT_EQ(result.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  const Seen s = result.get();
-  EXPECT_EQ(s.cpusWhileStreaming, 1);
-  EXPECT_TRUE(s.restored);
-  WaitUntil([&] { return TaskCount() == before; }, "both tasks' end");
-  EXPECT_TRUE(inOrder.load());
+// The end: a producer waiting for room and a watcher waiting for idleness
+// both get on when the consumer closes the buffer, and nothing waits or is
+// stored after that.
+TEST_F(KeyBufferTest, CloseReleasesEveryWaiterAndEndsThePuts) {
+  Create(2);
+  Run("Pa Pb");
+  std::thread watcher;
+  std::atomic<int> idle{-1};
+  {
+    Producer producer(kb_, "cd");
+    watcher = std::thread([&] { idle = KeyBufferWaitIdle(kb_) ? 1 : 0; });
+    GiveAWrongPutTime();
+    EXPECT_EQ(producer.Put(), 0u);
+    EXPECT_EQ(idle.load(), -1);
+    Watchdog limit("the waiters after the close");
+    KeyBufferClose(kb_);
+    watcher.join();
+  }
+  EXPECT_EQ(idle.load(), 0);
+  Watchdog limit("the calls after the close");
+  EXPECT_FALSE(KeyBufferPut(kb_, 'e'));
+  EXPECT_FALSE(KeyBufferTryPut(kb_, 'e'));
+  EXPECT_FALSE(KeyBufferWaitIdle(kb_));
+  Run("Ga Gb");  // what was in stays there for the consumer
 }
 
 }  // namespace

@@ -35,26 +35,29 @@ class SyncStressTest : public ::testing::Test {
 };
 
 constexpr uint32_t StressKeys = 1000000;
+// With one slot every key is a sleep and a wake-up on each side.
+constexpr uint32_t SingleSlotStressKeys = 100000;
 
 uint8_t KeyCode(uint32_t i) { return static_cast<uint8_t>(i * 7 + (i >> 8)); }
 
-// One producer keeping room, one consumer that now and then puts the key it
-// just took back and takes it again: every key arrives once, in order.
+// One producer, one consumer that now and then puts the key it just took
+// back and takes it again: every key arrives once, in order.
 TEST_F(SyncStressTest, AMillionKeysWithPutBacksArriveOnceInOrder) {
   for (uint32_t size : {64u, 1u}) {
     SCOPED_TRACE("buffer of " + std::to_string(size));
+    const uint32_t keys = size == 1 ? SingleSlotStressKeys : StressKeys;
     KeyBuffer kb = nullptr;
     KeyBufferCreate(kb, size);
     std::atomic<uint32_t> received{0}, wrong{0}, putBacks{0};
     ASSERT_TRUE(CreateTask(
         [&] {
-          for (uint32_t i = 0; i < StressKeys; ++i) KeyBufferPutKeepingRoom(kb, KeyCode(i));
+          for (uint32_t i = 0; i < keys; ++i) KeyBufferPut(kb, KeyCode(i));
         },
         NormalUrgency, "producer"));
     ASSERT_TRUE(CreateTask(
         [&] {
           std::minstd_rand random(size);
-          for (uint32_t i = 0; i < StressKeys; ++i) {
+          for (uint32_t i = 0; i < keys; ++i) {
             uint8_t c = KeyBufferGet(kb);
             if (random() % 4 == 0) {
               KeyBufferUnget(kb, c);
@@ -67,18 +70,18 @@ TEST_F(SyncStressTest, AMillionKeysWithPutBacksArriveOnceInOrder) {
         },
         NormalUrgency, "consumer"));
     WaitForTheTasks();
-    EXPECT_EQ(received.load(), StressKeys);
+    EXPECT_EQ(received.load(), keys);
     EXPECT_EQ(wrong.load(), 0u);
     EXPECT_GT(putBacks.load(), 0u);
-    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size - 1);  // the last Get's slot is kept
     KeyBufferDestroy(kb);
   }
 }
 
 // The feeders' pattern around a status click: a few keys, then a wait until
 // the consumer has worked through them and waits itself, again and again.
-// Now and then either side pauses for longer than the other spins, so that
-// the other goes to sleep and must be woken. No wakeup may be missed (a wait
+// Now and then either side pauses, so that the other surely goes to sleep
+// and must be woken. No wakeup may be missed (a wait
 // would then never end), and every key arrives once, in order.
 TEST_F(SyncStressTest, KeysAndIdleWaitsInTurnNeverMissAWakeup) {
   constexpr uint32_t Rounds = 20000;
@@ -96,7 +99,7 @@ TEST_F(SyncStressTest, KeysAndIdleWaitsInTurnNeverMissAWakeup) {
           for (uint32_t round = 0; round < Rounds; ++round) {
             if (random() % 16 == 0) std::this_thread::sleep_for(Pause);
             const uint32_t keys = 1 + random() % 5;
-            for (uint32_t k = 0; k < keys; ++k) KeyBufferPutKeepingRoom(kb, KeyCode(next++));
+            for (uint32_t k = 0; k < keys; ++k) KeyBufferPut(kb, KeyCode(next++));
             KeyBufferWaitIdle(kb);
             if (received.load() != next) ++wrong;  // idle before all were taken
           }
@@ -125,49 +128,40 @@ TEST_F(SyncStressTest, KeysAndIdleWaitsInTurnNeverMissAWakeup) {
     WaitForTheTasks();
     EXPECT_EQ(received.load(), expected.load());
     EXPECT_EQ(wrong.load(), 0u);
-    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size - 1);  // the last Get's slot is kept
     KeyBufferDestroy(kb);
   }
 }
 
-// A producer that does not keep room races the consumer's put-back for the
-// last free slot. Keys may then be dropped (the newest one), but the key put
-// back is always the next one taken, and the counts stay right.
-TEST_F(SyncStressTest, APutBackNeverLosesItsKeyToARacingPut) {
+// A put-back after every Get, while a producer streams into a buffer of one
+// or two slots: a put that took the slot of the Get would make the put-back
+// drop the newest key. Every key arrives once, in order.
+TEST_F(SyncStressTest, APutBackNeverLosesAKeyToAStreamingPut) {
   constexpr uint32_t Keys = 200000;
   for (uint32_t size : {1u, 2u}) {
     SCOPED_TRACE("buffer of " + std::to_string(size));
     KeyBuffer kb = nullptr;
     KeyBufferCreate(kb, size);
-    std::atomic<bool> produced{false}, stop{false};
-    std::atomic<uint32_t> wrong{0};
+    std::atomic<uint32_t> received{0}, wrong{0};
     ASSERT_TRUE(CreateTask(
         [&] {
-          for (uint32_t i = 0; i < Keys; ++i) KeyBufferPut(kb, static_cast<uint8_t>(i % 255));
-          produced = true;
+          for (uint32_t i = 0; i < Keys; ++i) KeyBufferPut(kb, KeyCode(i));
         },
         NormalUrgency, "producer"));
     ASSERT_TRUE(CreateTask(
         [&] {
-          // 255 marks the end; the producer's codes are 0..254.
-          for (;;) {
+          for (uint32_t i = 0; i < Keys; ++i) {
             const uint8_t c = KeyBufferGet(kb);
-            if (c == 255) break;
             KeyBufferUnget(kb, c);
-            if (KeyBufferGet(kb) != c) ++wrong;
+            if (KeyBufferGet(kb) != c || c != KeyCode(i)) ++wrong;
+            ++received;
           }
-          stop = true;
         },
         NormalUrgency, "consumer"));
-    WaitUntil([&] { return produced.load(); }, "the producer", std::chrono::minutes(5));
-    // The end mark goes in only when the consumer waits on the empty buffer,
-    // so that no put-back can drop it.
-    KeyBufferWaitIdle(kb);
-    KeyBufferPut(kb, 255);
     WaitForTheTasks();
-    EXPECT_TRUE(stop.load());
+    EXPECT_EQ(received.load(), Keys);
     EXPECT_EQ(wrong.load(), 0u);
-    EXPECT_EQ(KeyBufferFreeSlots(kb), size);
+    EXPECT_EQ(KeyBufferFreeSlots(kb), size - 1);
     KeyBufferDestroy(kb);
   }
 }
