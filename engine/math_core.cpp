@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/angles.h"
 #include "engine/math_error.h"
 #include "engine/mathlib.h"
 

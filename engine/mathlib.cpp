@@ -5,7 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/angles.h"
 #include "engine/math_core.h"
 #include "engine/math_guard.h"
 
@@ -52,25 +51,17 @@ ComplexValue Swap(ComplexValue value, bool complexField,
 
 }  // namespace
 
+// Every entry with an angle has routines of its own for degrees (the
+// function table's test checks it): a conversion by the one rounded factor
+// would carry that factor's error into the result.
 ComplexValue EvaluateFunction(int code, ComplexValue value, bool complexField, bool degrees) {
   if (code < 0 || code >= FunctionSwap) throw std::out_of_range("function code");
   const FunctionEntry& entry = FunctionTable[code];
-  if (degrees && !complexField && entry.realDegrees != nullptr) {
-    return {entry.realDegrees(value.re), 0.0};
+  if (degrees && entry.angle != AngleNone) {
+    return complexField ? entry.complexDegrees(value)
+                        : ComplexValue{entry.realDegrees(value.re), 0.0};
   }
-  if (degrees && complexField && entry.complexDegrees != nullptr) return entry.complexDegrees(value);
-  ComplexValue argument = value;
-  if (degrees && (entry.angle & AngleArgument) != 0) {
-    argument.re = DegreesToRadians(argument.re);
-    if (complexField) argument.im = DegreesToRadians(argument.im);
-  }
-  ComplexValue result =
-      complexField ? entry.complex(argument) : ComplexValue{entry.real(argument.re), 0.0};
-  if (degrees && entry.angle > AngleArgument) {
-    result.re = RadiansToDegrees(result.re);
-    result.im = RadiansToDegrees(result.im);
-  }
-  return result;
+  return complexField ? entry.complex(value) : ComplexValue{entry.real(value.re), 0.0};
 }
 
 ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool degrees,

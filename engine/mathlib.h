@@ -43,10 +43,10 @@ struct FunctionEntry {
   double (*real)(double);                 // null for swap
   ComplexValue (*complex)(ComplexValue);  // null for swap
   AngleKind angle;
-  // The routines in degrees, on the unconverted argument: they convert the
-  // argument or the result without a rounding of its own (the trigonometric
-  // ones reduce the angle exactly first). Null where the degree result is the
-  // radian routine's on the converted argument.
+  // The routines in degrees, on the unconverted argument, for every entry
+  // with an angle: they convert the argument (AngleArgument) or the result
+  // (AngleResult) without a rounding of its own, and the trigonometric ones
+  // reduce the angle exactly first. Null for the entries without an angle.
   double (*realDegrees)(double) = nullptr;
   ComplexValue (*complexDegrees)(ComplexValue) = nullptr;
 };
@@ -58,9 +58,9 @@ struct PairFunctionEntry {
 };
 extern const std::array<PairFunctionEntry, PairFunctionCount> PairFunctionTable;
 
-// code 0..17. Converts the argument or result for degrees by the entry's
-// angle kind; complex routine in the complex field, else the real routine on
-// value.re with im 0. Code 17 (swap) calls swapValues and returns its result.
+// code 0..17. In degrees an entry with an angle runs its degree routines;
+// complex routine in the complex field, else the real routine on value.re
+// with im 0. Code 17 (swap) calls swapValues and returns its result.
 // May raise MathError (callers run it under RunGuarded).
 ComplexValue ApplyFunction(int code, ComplexValue value, bool complexField, bool degrees,
                            const std::function<ComplexValue()>& swapValues);

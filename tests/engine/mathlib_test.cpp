@@ -239,6 +239,16 @@ TEST(ApplyFunctionTest, RealRoutinesAgreeWithTheCLibrary) {
   }
 }
 
+// In degrees an entry with an angle runs routines of its own; one without
+// them would have nothing to run.
+TEST(FunctionTableTest, EveryEntryWithAnAngleHasDegreeRoutines) {
+  for (const FunctionEntry& e : FunctionTable) {
+    if (e.angle == AngleNone) continue;
+    EXPECT_NE(nullptr, e.realDegrees) << e.name;
+    EXPECT_NE(nullptr, e.complexDegrees) << e.name;
+  }
+}
+
 TEST(ApplyFunctionTest, SwapCallsTheEngineAndReturnsTheAccumulator) {
   int calls = 0;
   const auto swap = [&calls] {
