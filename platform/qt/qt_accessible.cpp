@@ -5,7 +5,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
-#include <QMenu>
 #include <QStyle>
 #include <algorithm>
 #include <utility>
@@ -161,9 +160,7 @@ class AccessibleWindow final : public QAccessibleWidget {
     QList<QWidget*> children;
     for (QObject* object : widget()->children()) {
       auto* child = qobject_cast<QWidget*>(object);
-      if (child != nullptr && !child->isWindow() && qobject_cast<QMenu*>(child) == nullptr) {
-        children.append(child);
-      }
+      if (child != nullptr && !child->isWindow()) children.append(child);
     }
     std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
       const QPoint ca = a->geometry().center();
