@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tabulex::platform {
 
@@ -82,7 +83,7 @@ struct FileStatus {
   uint32_t mode = 0;       // the permission bits, with set-id and sticky bits
   uint32_t owner = 0;
   uint32_t group = 0;
-  uint64_t links = 0;      // names the file has; 0 once it was replaced or deleted
+  uint64_t links = 0;  // names the file has; 0 once it was replaced or deleted
   // The same file with the same contents, as far as the system tells: the
   // same identity, size and times.
   bool SameVersion(const FileStatus& other) const {
@@ -111,7 +112,12 @@ bool SyncDescriptor(int fd);
 // Takes the exclusive advisory lock (flock) of fd's file, waiting while
 // another descriptor holds it; closing fd lets it go.
 bool LockDescriptor(int fd);
+// The same without waiting: false at once while another descriptor holds it.
+bool TryLockDescriptor(int fd);
 
+// The names of a directory's entries, "." and ".." left out; empty when it
+// cannot be read.
+std::vector<std::string> DirectoryNames(const std::string& directory);
 // True when the path names anything that stat(2) finds.
 bool PathExists(const std::string& path);
 // Makes the directory and any missing directories above it, each with the

@@ -55,8 +55,19 @@ bool WriteText(FileHandle handle, const TextIniModel& model) {
   });
 }
 
-// Creates a named file under the first free temporary name; InvalidHandle
-// when one cannot be created for another reason than that its name is taken.
+// Whether the file of handle is still the one that name leads to.
+bool StillNamedAs(FileHandle handle, const std::string& name) {
+  FileStatus own;
+  FileStatus named;
+  return StatFile(handle, own) && own.links > 0 && StatName(name, named) &&
+         named.identity == own.identity;
+}
+
+// Creates a named file under the first free temporary name and takes its
+// lock, which it keeps until it is closed; InvalidHandle when one cannot be
+// created for another reason than that its name is taken. A file that a
+// cleaner of stale files removed before its lock was taken is given up for
+// the next name.
 FileHandle CreateTempFile(const std::string& stem, TempNameCounter& counter, uint32_t mode,
                           std::string& tempName) {
   for (;;) {
@@ -64,7 +75,44 @@ FileHandle CreateTempFile(const std::string& stem, TempNameCounter& counter, uin
     if (FileExists(tempName)) continue;
     bool exists = false;
     const FileHandle handle = CreateNewFile(tempName, exists, mode);
-    if (handle != InvalidHandle || !exists) return handle;
+    if (handle == InvalidHandle) {
+      if (exists) continue;
+      return handle;
+    }
+    if (LockFile(handle) && StillNamedAs(handle, tempName)) return handle;
+    CloseFile(handle);
+  }
+}
+
+// Whether name is one of the temporary names of stem: stem, eight
+// characters 0-9 or A-Z, ".TMP".
+bool IsTempNameOf(std::string_view name, std::string_view stem) {
+  constexpr std::string_view Suffix = ".TMP";
+  constexpr size_t CounterLength = 8;
+  if (name.size() != stem.size() + CounterLength + Suffix.size()) return false;
+  if (!name.starts_with(stem) || !name.ends_with(Suffix)) return false;
+  const std::string_view counter = name.substr(stem.size(), CounterLength);
+  return std::all_of(counter.begin(), counter.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); });
+}
+
+// Removes the temporary files of stem that no writer holds: left by a
+// write-back that was cut short between naming its new file and putting it in
+// place. A writer holds the lock of its temporary file from before the file
+// has its name until it is gone, so a file whose lock can be taken is no
+// other write-back's file in progress.
+void RemoveStaleTempFiles(const std::string& stem) {
+  const std::string directory = DirectoryOf(stem);
+  const auto slash = stem.rfind('/');
+  const std::string ownStem = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  const std::string prefix = slash == std::string::npos ? "" : stem.substr(0, slash + 1);
+  for (const std::string& name : NamesInDirectory(directory)) {
+    if (!IsTempNameOf(name, ownStem)) continue;
+    const std::string path = prefix + name;
+    const FileHandle handle = OpenFile(path, false);
+    if (handle == InvalidHandle) continue;
+    if (TryLockFile(handle) && StillNamedAs(handle, path)) DeleteFile(path);
+    CloseFile(handle);
   }
 }
 
@@ -84,11 +132,13 @@ bool NameWithTempName(FileHandle handle, const std::string& stem, TempNameCounte
 Placed PlaceNewVersion(const std::string& target, const TextIniModel& model,
                        const FileStatus* replaced, TempNameCounter& counter, int& reason) {
   const std::string stem = TempFileStem(target);
+  RemoveStaleTempFiles(stem);
   std::string tempName;
   const FileHandle unnamed = CreateUnnamedFile(DirectoryOf(target));
   if (unnamed != InvalidHandle) {
     Placed placed = Placed::Failed;
-    if (WriteText(unnamed, model) &&
+    // Locked before it has a name, so that no cleaner takes it for stale.
+    if (LockFile(unnamed) && WriteText(unnamed, model) &&
         (replaced == nullptr || CopyOwnerAndMode(unnamed, *replaced)) && SyncFile(unnamed)) {
       if (replaced == nullptr) {
         if (NameUnnamedFile(unnamed, target)) {
@@ -126,21 +176,27 @@ Placed PlaceNewVersion(const std::string& target, const TextIniModel& model,
   bool written = WriteText(temp, model) &&
                  (replaced == nullptr || CopyOwnerAndMode(temp, *replaced)) && SyncFile(temp);
   if (!written) reason = ReasonOf(temp);
-  if (!CloseFile(temp) && written) {
-    written = false;
-    reason = LastFileFailure().systemError;
-  }
+  // The handle, and with it the lock that keeps cleaners of stale files away,
+  // is held until the file has its place; SyncFile has written everything
+  // out, so the close has nothing left to fail on.
+  Placed placed = Placed::Failed;
   if (written) {
-    if (replaced ? ReplaceFile(tempName, target) : RenameFile(tempName, target))
-      return Placed::Done;
-    const FileFailure failure = LastFileFailure();
+    if (replaced ? ReplaceFile(tempName, target) : RenameFile(tempName, target)) {
+      placed = Placed::Done;
+    } else {
+      const FileFailure failure = LastFileFailure();
+      DeleteFile(tempName);
+      if (replaced == nullptr && failure.kind == FileError::Exists) {
+        placed = Placed::NameTaken;
+      } else {
+        reason = failure.systemError;
+      }
+    }
+  } else {
     DeleteFile(tempName);
-    if (replaced == nullptr && failure.kind == FileError::Exists) return Placed::NameTaken;
-    reason = failure.systemError;
-    return Placed::Failed;
   }
-  DeleteFile(tempName);
-  return Placed::Failed;
+  CloseFile(temp);
+  return placed;
 }
 
 // This process's changes, applied to what another process wrote.

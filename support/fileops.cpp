@@ -249,6 +249,11 @@ bool LockFile(FileHandle handle) {
   return entry && (platform::LockDescriptor(entry->Descriptor()) || FailWithErrno());
 }
 
+bool TryLockFile(FileHandle handle) {
+  const auto entry = Known(handle);
+  return entry && (platform::TryLockDescriptor(entry->Descriptor()) || FailWithErrno());
+}
+
 bool CopyOwnerAndMode(FileHandle handle, const FileStatus& status) {
   const auto entry = Known(handle);
   return entry && (platform::CopyOwnerAndMode(entry->Descriptor(), status) || FailWithErrno());
@@ -268,6 +273,10 @@ bool MakePrivateDirectory(std::string_view name) {
 
 bool DeleteFile(std::string_view name) {
   return platform::UnlinkPath(PathOf(name)) || FailWithErrno();
+}
+
+std::vector<std::string> NamesInDirectory(std::string_view directory) {
+  return platform::DirectoryNames(PathOf(directory));
 }
 
 void RecreateFile(std::string_view name) {

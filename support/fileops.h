@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file.h"
 #include "support/linereader.h"
@@ -86,6 +87,9 @@ bool StatName(std::string_view name, FileStatus& status);
 // Takes the exclusive lock of the handle's file, waiting for another holder
 // to let it go; CloseFile lets it go. Opens never wait for it.
 bool LockFile(FileHandle handle);
+// The same without waiting: false at once while another handle (of this
+// process or another) holds the lock.
+bool TryLockFile(FileHandle handle);
 // Gives the handle's file the owner, group and permission bits of status, as
 // far as the process may (platform::CopyOwnerAndMode).
 bool CopyOwnerAndMode(FileHandle handle, const FileStatus& status);
@@ -101,6 +105,8 @@ bool DeleteFile(std::string_view name);
 // alone (mode 0700); true when it is a directory at the end, also one that
 // was there before.
 bool MakePrivateDirectory(std::string_view name);
+// The names in a directory; empty when it cannot be read.
+std::vector<std::string> NamesInDirectory(std::string_view directory);
 // Deletes the file if it exists, then creates it new and empty and closes it.
 void RecreateFile(std::string_view name);
 // Moves a file to a new name; false when that name exists already.

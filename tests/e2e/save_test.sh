@@ -5,7 +5,8 @@
 # in an error box with the file's name and the system's reason, standard error
 # says the same, the status is 1, and the old file is left byte for byte (or,
 # where there was none, no file at all). Kills during the save leave the old
-# file or the whole new one: the engine's part and the window's together.
+# file or the whole new one: the engine's part and the window's together;
+# and the next save removes a temporary file that a kill left.
 source "$(dirname "$0")/x11_session.sh"
 e2e_begin Xvfb openbox xdotool wmctrl xwininfo xprop dbus-daemon dbus-send od cmp unshare \
   mount pyatspi
@@ -124,4 +125,16 @@ for ((i = 1; i <= 16; i++)); do
   rm -f before
 done
 note "old (o) or whole new (n) file after each kill: $kinds"
+
+note "a kill's temporary file goes with the next save"
+# As a kill between naming the new file and putting it in place leaves one.
+cp Tabulex.INI Tabulex0000002A.TMP
+tabulex_start
+wid=$(tabulex_window)
+activate "$wid"
+xdotool key Escape
+tabulex_wait
+[ "$APP_STATUS" -eq 0 ] || fail "the run after the kills ended with $APP_STATUS"
+left=$(find . -mindepth 1 -printf '%P ')
+[ "$left" = "Tabulex.INI " ] || fail "after a save the directory holds '$left'"
 echo "save: passed"

@@ -13,8 +13,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "settings/textini_writer.h"
+#include "support/fileops.h"
 #include "tests/support/fileops_faults.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,8 +24,8 @@ namespace tabulex {
 namespace {
 
 using testkit::FileCall;
-using testkit::FilesIn;
 using testkit::FileFault;
+using testkit::FilesIn;
 using testkit::InjectedFault;
 using testkit::ReadBytesOf;
 using testkit::TempDir;
@@ -240,7 +242,10 @@ TEST_P(TempNameTest, SkipsTakenTemporaryNamesAndCountsOn) {
   TempNameCounter counter;
   WriteBytesTo(dir / "a.TNI", "");
   WriteBytesTo(dir / "b.TNI", "");
+  // Another writer's file in progress: it holds the file's lock.
   WriteBytesTo(dir / "a00000000.TMP", "someone else's");
+  const FileHandle otherWriter = OpenFile(dir / "a00000000.TMP", true);
+  ASSERT_TRUE(LockFile(otherWriter));
   TextIniModel model;
   model.Store("A", "k", "value").changed = true;
   TextIniError error;
@@ -250,6 +255,39 @@ TEST_P(TempNameTest, SkipsTakenTemporaryNamesAndCountsOn) {
   EXPECT_EQ(ReadBytesOf(dir / "a00000000.TMP"), "someone else's");
   EXPECT_EQ(ReadBytesOf(dir / "b.TNI"), "[A]\r\n   k=value\r\n[/A]\r\n");
   EXPECT_EQ(FilesIn(dir), (std::set<std::string>{"a.TNI", "a00000000.TMP", "b.TNI"}));
+  CloseFile(otherWriter);
+}
+
+// A write-back cut short between naming its new file and putting it in place
+// leaves the file under its temporary name; the next write-back of the same
+// file removes such files when no writer holds them, and nothing else: not
+// another writer's file in progress, not a name that only looks alike.
+TEST_P(TempNameTest, StaleTemporaryFilesAreRemovedByTheNextWriteBack) {
+  TempDir dir;
+  std::optional<InjectedFault> noUnnamedFiles;
+  if (!GetParam()) noUnnamedFiles.emplace(FileFault{FileCall::Open, 0, EOPNOTSUPP, "", O_TMPFILE});
+  const std::vector<std::string> stale{"Tabulex00000000.TMP", "Tabulex0000ZZZ1.TMP",
+                                       "TabulexA1B2C3D4.TMP"};
+  const std::set<std::string> kept{"Tabulex0000000.TMP",   // seven characters
+                                   "Tabulex0000000a.TMP",  // a small letter
+                                   "Tabulex00000001.tmp", "Tabulex00000002.TMP.1",
+                                   "Other00000000.TMP",     // another file's
+                                   "Tabulex00000003.TMP"};  // held by a writer
+  for (const std::string& name : stale) WriteBytesTo(dir / name, "[A]\r\n");
+  for (const std::string& name : kept) WriteBytesTo(dir / name, "kept");
+  const FileHandle writer = OpenFile(dir / "Tabulex00000003.TMP", false);
+  ASSERT_TRUE(LockFile(writer));
+  WriteBytesTo(dir / "Tabulex.INI", "");
+  TempNameCounter counter("00000004");
+  TextIniModel model;
+  model.Store("A", "k", "value").changed = true;
+  TextIniError error;
+  EXPECT_TRUE(TextIniWriteBack(dir / "Tabulex.INI", model, {}, counter, error));
+  std::set<std::string> expected = kept;
+  expected.insert("Tabulex.INI");
+  EXPECT_EQ(FilesIn(dir), expected);
+  for (const std::string& name : kept) EXPECT_EQ(ReadBytesOf(dir / name), "kept") << name;
+  CloseFile(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextIniWriteBack, TempNameTest, ::testing::Bool(),
