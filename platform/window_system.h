@@ -191,7 +191,9 @@ class DialogHandler {
   // A key press that types a character; code is its Unicode value (Enter 13,
   // Backspace 8, Esc 27).
   virtual void OnCharacter(uint32_t code) = 0;
-  // The Ctrl key pressed on its own.
+  // A key that opens the popup menu: Ctrl on its own (pressed and released
+  // with no other key or button in between), or the desktop's keys for a
+  // context menu (the Menu key, Shift+F10).
   virtual void OnCtrlKey() = 0;
   virtual void OnHelpKey() = 0;  // F1
   virtual void OnButton1Down(ControlId control) = 0;
@@ -212,9 +214,11 @@ class DialogHandler {
   virtual void OnDragLeave() {}
   // Plain text (UTF-8) dropped on the window or a control.
   virtual void OnDropText(std::string_view /*text*/) {}
-  // Text (UTF-8) pasted: the clipboard's (Shift+Insert) or the primary selection's
-  // (the middle mouse button).
+  // Text (UTF-8) pasted: the clipboard's (Shift+Insert, Ctrl+V) or the
+  // primary selection's (the middle mouse button).
   virtual void OnPasteText(std::string_view /*text*/) {}
+  // The keys that copy (Ctrl+C, Ctrl+Insert).
+  virtual void OnCopyKey() {}
 };
 
 class Dialog : public virtual Presentable {
@@ -299,6 +303,8 @@ class WindowSystem {
   virtual void Alarm() = 0;
   // A timer that calls onTimeout; not started yet.
   virtual std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) = 0;
+  // Puts text (UTF-8) on the desktop's clipboard, for any program to paste.
+  virtual void SetClipboardText(std::string_view text) = 0;
   // The screens' rectangles in desktop coordinates, y up.
   virtual std::vector<Rect> Screens() const = 0;
 

@@ -143,6 +143,15 @@ void MainWindow::OnDropText(std::string_view text) {
 
 void MainWindow::OnPasteText(std::string_view text) { TypeText(text); }
 
+void MainWindow::OnCopyKey() {
+  platform::Control* accumulator = dialog_->ControlFromId(AccumulatorId);
+  if (accumulator == nullptr) return;
+  const std::string shown = accumulator->Text();
+  const size_t first = shown.find_first_not_of(' ');
+  if (first == std::string::npos) return;  // nothing to copy
+  windowSystem_.SetClipboardText(shown.substr(first, shown.find_last_not_of(' ') - first + 1));
+}
+
 void MainWindow::TypeText(std::string_view text) {
   for (uint8_t key : DroppedTextKeys(text)) calculator_.PutKey(key);
 }

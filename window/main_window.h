@@ -85,6 +85,9 @@ class MainWindow final : public platform::DialogHandler, public platform::Sessio
   void OnDragLeave() override;
   void OnDropText(std::string_view text) override;
   void OnPasteText(std::string_view text) override;
+  // Copies the accumulator's value as it shows, without the blanks that pad
+  // it to its field.
+  void OnCopyKey() override;
   // The engine has ended (posted from its task).
   void OnCalculatorDone();
   // The end from outside the window.

@@ -51,6 +51,7 @@ inline constexpr std::array<PanePair, 11> PanePairs{{
     {141, 142},  // status: mode, base
     {143, 144},  // status: field, angle
 }};
+constexpr ControlId AccumulatorId = PanePairs[0].value;  // the value of line 0
 constexpr size_t FirstMemoryPair = 5;
 constexpr size_t StatusModePair = 9;    // (mode, base)
 constexpr size_t StatusFieldPair = 10;  // (field, angle)

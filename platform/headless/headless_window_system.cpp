@@ -381,6 +381,16 @@ int HeadlessWindowSystem::RunningTimers() const {
                                         [](const HeadlessTimer* t) { return t->due_.has_value(); }));
 }
 
+void HeadlessWindowSystem::SetClipboardText(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  clipboard_ = text;
+}
+
+std::string HeadlessWindowSystem::ClipboardText() const {
+  std::lock_guard lock(mutex_);
+  return clipboard_;
+}
+
 std::vector<Rect> HeadlessWindowSystem::Screens() const {
   std::lock_guard lock(mutex_);
   return screens_;

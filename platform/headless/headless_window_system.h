@@ -222,6 +222,8 @@ class HeadlessWindowSystem final : public WindowSystem {
   void ShowMessageBox(Dialog* owner, std::string_view text, MessageBoxKind kind) override;
   void Alarm() override;
   std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override;
+  // Keeps the text: ClipboardText.
+  void SetClipboardText(std::string_view text) override;
   std::vector<Rect> Screens() const override;
 
   void RunOnWindowThread(WindowWork work) override;
@@ -251,6 +253,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<RecordedMessageBox> MessageBoxes() const;
   std::vector<uint32_t> ModelessDialogs() const;
   int Alarms() const;
+  std::string ClipboardText() const;
   // How many functions the window thread has carried out for other threads.
   uint64_t HandedOver() const;
 
@@ -283,6 +286,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<RecordedMessageBox> messageBoxes_;
   std::vector<uint32_t> modelessDialogs_;
   int alarms_ = 0;
+  std::string clipboard_;
   std::vector<Rect> screens_{Rect{0, 0, 1920, 1080}};
   std::vector<HeadlessTimer*> timers_;
   std::chrono::milliseconds clock_{0};

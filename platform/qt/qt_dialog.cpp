@@ -325,7 +325,9 @@ bool DialogWindow::TakeKey(const QEvent& event) {
     case QEvent::KeyPress:
       if (dialog_ != nullptr) dialog_->KeyPressed(static_cast<const QKeyEvent&>(event));
       return true;
-    case QEvent::KeyRelease: return true;
+    case QEvent::KeyRelease:
+      if (dialog_ != nullptr) dialog_->KeyReleased(static_cast<const QKeyEvent&>(event));
+      return true;
     default: return false;
   }
 }
@@ -335,6 +337,8 @@ bool DialogWindow::TakeKey(const QEvent& event) {
 bool DialogWindow::event(QEvent* event) {
   if (event->type() == QEvent::DeferredDelete) return QWidget::event(event);
   BusyScope busy(busy_);
+  // Keys pressed and released elsewhere are not this window's.
+  if (event->type() == QEvent::WindowDeactivate && dialog_ != nullptr) dialog_->OtherInput();
   if (dialog_ != nullptr && TakeKey(*event)) return true;
   return QWidget::event(event);
 }
@@ -535,18 +539,40 @@ void Paste(DialogHandler& handler, QClipboard::Mode mode) {
 }  // namespace
 
 // Enter, Backspace, Esc and Tab arrive with their control codes whatever text
-// the keyboard layout gives them; Ctrl and F1 are keys of their own, and
-// Shift+Insert pastes the clipboard; any other key counts when it types
-// something.
+// the keyboard layout gives them; F1 is a key of its own. Ctrl alone, the
+// Menu key and Shift+F10 open the menu; Ctrl+C and Ctrl+Insert copy,
+// Shift+Insert and Ctrl+V paste the clipboard; any other key with Ctrl types
+// nothing, and any other key counts when it types something.
 void QtDialog::KeyPressed(const QKeyEvent& event) {
   if (handler_ == nullptr) return;
+  if (event.key() != Qt::Key_Control) ctrlAlone_ = false;
+  const Qt::KeyboardModifiers held = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
   switch (event.key()) {
-    case Qt::Key_Insert:
-      if (event.modifiers() == Qt::ShiftModifier) Paste(*handler_, QClipboard::Clipboard);
-      return;
     case Qt::Key_Control:
+      // The menu opens when Ctrl comes up again with nothing pressed meanwhile.
+      if (!event.isAutoRepeat()) ctrlAlone_ = true;
+      return;
+    case Qt::Key_Insert:
+      if (held == Qt::ShiftModifier) Paste(*handler_, QClipboard::Clipboard);
+      if (held == Qt::ControlModifier) handler_->OnCopyKey();
+      return;
+    case Qt::Key_Menu:
       if (!event.isAutoRepeat()) handler_->OnCtrlKey();
       return;
+    case Qt::Key_F10:
+      if (held == Qt::ShiftModifier && !event.isAutoRepeat()) handler_->OnCtrlKey();
+      return;
+    default: break;
+  }
+  if (held & Qt::ControlModifier) {
+    if (held == Qt::ControlModifier && event.key() == Qt::Key_C) handler_->OnCopyKey();
+    if (held == Qt::ControlModifier && event.key() == Qt::Key_V) {
+      Paste(*handler_, QClipboard::Clipboard);
+    }
+    return;
+  }
+  switch (event.key()) {
     case Qt::Key_F1:
       if (!event.isAutoRepeat()) handler_->OnHelpKey();
       return;
@@ -562,16 +588,25 @@ void QtDialog::KeyPressed(const QKeyEvent& event) {
   if (!code.isEmpty()) handler_->OnCharacter(code.front());
 }
 
+void QtDialog::KeyReleased(const QKeyEvent& event) {
+  if (handler_ == nullptr || event.key() != Qt::Key_Control || event.isAutoRepeat()) return;
+  if (std::exchange(ctrlAlone_, false)) handler_->OnCtrlKey();
+}
+
 // Button 1 is the left button, button 2 the right one; the middle one pastes
 // the primary selection, as X11 programs do.
 void QtDialog::ButtonDown(Qt::MouseButton button, ControlId control) {
+  ctrlAlone_ = false;
   if (handler_ == nullptr) return;
   if (button == Qt::LeftButton) handler_->OnButton1Down(control);
   if (button == Qt::RightButton) handler_->OnButton2Down(control);
   if (button == Qt::MiddleButton) Paste(*handler_, QClipboard::Selection);
 }
 
-bool QtDialog::DragOver(bool isText) { return handler_ != nullptr && handler_->OnDragOver(isText); }
+bool QtDialog::DragOver(bool isText) {
+  ctrlAlone_ = false;  // Ctrl held at a drop chooses the text colour
+  return handler_ != nullptr && handler_->OnDragOver(isText);
+}
 
 void QtDialog::DragLeft() {
   if (handler_ != nullptr) handler_->OnDragLeave();

@@ -169,6 +169,9 @@ class QtDialog final : public Dialog, public QtPresentation {
 
   // Input from the window.
   void KeyPressed(const QKeyEvent& event);
+  void KeyReleased(const QKeyEvent& event);
+  // Input that ends a press of Ctrl alone: the window lost the keyboard.
+  void OtherInput() { ctrlAlone_ = false; }
   void ButtonDown(Qt::MouseButton button, ControlId control);
   void CloseAsked();
   void Shown();
@@ -195,6 +198,7 @@ class QtDialog final : public Dialog, public QtPresentation {
   DialogWindow* window_;
   std::vector<std::unique_ptr<QtControl>> controls_;
   DialogHandler* handler_ = nullptr;
+  bool ctrlAlone_ = false;  // Ctrl is down and nothing else was pressed since
   int32_t clientHeight_ = 0;
   bool shownOnce_ = false;
   std::optional<Point> wanted_;  // held until the window manager's frame is known

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -125,6 +126,11 @@ class QtWindowSystem final : public WindowSystem {
 
   std::unique_ptr<Timer> CreateTimer(std::function<void()> onTimeout) override {
     return std::make_unique<QtTimer>(std::move(onTimeout));
+  }
+
+  void SetClipboardText(std::string_view text) override {
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   }
 
   std::vector<Rect> Screens() const override {

@@ -21,6 +21,7 @@
 #                       drag_source.cpp's) to X Y with real pointer events and
 #                       drops it there
 #   pixel X Y           the colour shown there on the screen, "#RRGGBB"
+#   popups              the visible popup windows' ids
 #
 # Every process started here is ended by its id when the script exits, the
 # calculator first and the X server last; the directory is removed.
@@ -349,6 +350,15 @@ drop() {
   poll "$SECONDS_TO_WAIT" process_gone "$pid" || fail "the drag source did not end after its drop"
   [ "$ctrl" = ctrl ] && release_ctrl
   wait "$pid" || fail "the drag source failed: $(tail -n 3 "$E2E_LOG/drag_source")"
+}
+
+# popups: the ids of the visible override-redirect windows (a popup menu is
+# one of its own), one a line.
+popups() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
+  done
 }
 
 # pixel X Y: see the top of the file (ImageMagick's import reads the screen).

@@ -214,6 +214,25 @@ TEST_F(MainWindowTest, CtrlAndButtonTwoPopTheMenuUpAtItsPlace) {
   }
 }
 
+TEST_F(MainWindowTest, CopyPutsTheAccumulatorsValueAsShownWithoutItsPadding) {
+  Open();
+  struct Case {
+    const char* keys;
+    const char* copied;
+  };
+  // A result, a number being typed, a negative fraction.
+  const Case cases[] = {{"12*3=", "36"}, {"4.5", "4.5"}, {"=0-1/8=", "-0.125"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Type(c.keys);
+    Idle();
+    const std::string shown = Dialog().Find(110)->Text();
+    ASSERT_NE(shown.front(), shown.back()) << "the field is padded: '" << shown << "'";
+    OnWindowThread([this] { window_->OnCopyKey(); });
+    EXPECT_EQ(windowSystem_.ClipboardText(), c.copied);
+  }
+}
+
 TEST_F(MainWindowTest, StatusClicksToggleOnlyOnStatusFields) {
   Open();
   OnWindowThread([this] {

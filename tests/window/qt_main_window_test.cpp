@@ -108,7 +108,11 @@ TEST(QtMainWindow, KeysMenuHelpAndTheClosingHandshake) {
       EXPECT_TRUE(d.Shows(110, "36"));
       EXPECT_TRUE(d.AccumulatorHasFocus());
 
-      d.OnWindowThread([&] { probe::PressKey(d.Dialog(), probe::Key::Control); });
+      // Ctrl alone: the menu opens as it comes up again.
+      d.OnWindowThread([&] {
+        probe::PressKey(d.Dialog(), probe::Key::Control);
+        probe::ReleaseKey(d.Dialog(), probe::Key::Control);
+      });
       d.OnWindowThread([] { probe::TypeInMenu("q"); });  // s~qrt: a prefix function
       d.Type("9=");
       EXPECT_TRUE(d.Shows(110, "3"));
