@@ -340,7 +340,8 @@ void CalcEngine::ErrorBeep() {
   display_.ShowErrorFlash();
   sound_.Beep(platform::ErrorBeepTone.hz, platform::ErrorBeepTone.ms);
 }
-void CalcEngine::KeyClick() { sound_.Beep(platform::KeyClickTone.hz, platform::KeyClickTone.ms); }
+// Started, not waited for: the window thread clicks the keys it puts.
+void CalcEngine::KeyClick() { sound_.Sound(platform::KeyClickTone.hz, platform::KeyClickTone.ms); }
 
 bool CalcEngine::IsDigit(uint8_t c) const { return state_.digitSet.test(AsciiUpper(c)); }
 

@@ -18,12 +18,14 @@ constexpr std::string_view CalcTaskName = "Tabulex";
 }  // namespace
 
 Calculator::Calculator(Display& display, platform::SoundDevice& sound, std::string settingsFile)
-    : engine_(std::make_unique<CalcEngine>(display, sound, std::move(settingsFile))) {
+    : display_(display),
+      engine_(std::make_unique<CalcEngine>(display, sound, std::move(settingsFile))) {
   MakeFeeder();
 }
 
 Calculator::Calculator(Display& display, platform::SoundDevice& sound, IniHandle settings)
-    : engine_(std::make_unique<CalcEngine>(display, sound, settings)) {
+    : display_(display),
+      engine_(std::make_unique<CalcEngine>(display, sound, settings)) {
   MakeFeeder();
 }
 
@@ -70,7 +72,10 @@ void Calculator::PutKey(uint8_t code) { feeder_->PutKey(code); }
 
 void Calculator::ToggleStatus(int index) { feeder_->ToggleStatus(index); }
 
-void Calculator::WaitUntilIdle() { feeder_->WaitUntilIdle(); }
+void Calculator::WaitUntilIdle() {
+  feeder_->WaitUntilIdle();
+  display_.WaitShown();
+}
 
 CalcOptions Calculator::Options() const { return engine_->PublishedOptions(); }
 

@@ -5,8 +5,8 @@
 // and status clicks, be told when it has ended.
 //
 // How "2 + 3 Enter" travels in algebraic mode: the window calls PutKey('2'),
-// which queues the code and returns; the key feeder puts it into the 64-key
-// buffer and clicks. CalcTask, running RunKeys, takes it and calls
+// which puts the code into the 64-key buffer (wakes CalcTask, which waits
+// there), starts the click and returns. CalcTask, running RunKeys, takes it and calls
 // AlgebraicStep, whose OperandPhase calls EnterNumber: the typed "2" is shown
 // on line 0, then EnterNumber reads '+', which cannot continue a number, and
 // puts it back in front of the buffer. AlgebraicStep reads '+' again; nothing
@@ -14,8 +14,8 @@
 // '+' is pushed with PushOperator and the stack display shows 2 on line 1 and
 // an empty line 0 labelled "+". '3' is entered the same way; Enter reduces the
 // addition and the result 5 is formatted in base 10 in a 10-character field
-// and shown on line 0, through the Display, which the window thread carries
-// out while CalcTask waits.
+// and shown on line 0, through the Display: the texts are posted to the
+// window thread, which shows them while CalcTask waits for the next key.
 //
 // Threads: one thread (the window thread, or a tool's input reader) calls
 // StartCalcTask, PutKey and ToggleStatus; neither of the last two ever
@@ -72,8 +72,9 @@ class Calculator {
   // must be a task (the main task is one).
   void StartCalcTask(std::function<void()> onDone);
 
-  // Queues one code; the feeder puts it into the key buffer and then clicks
-  // when the key click is on. Returns at once; does nothing once the engine
+  // Puts one code into the key buffer, or queues it for the feeder when the
+  // buffer is full or earlier codes still wait; the click (when on) is
+  // started, not waited for. Returns at once; does nothing once the engine
   // has read its Esc.
   void PutKey(uint8_t code);
   // Status field 1..4 clicked: queues the option command that cycles it,
@@ -85,8 +86,9 @@ class Calculator {
   // command still on its way is not in them yet.
   CalcOptions Options() const;
 
-  // For tests and tools: waits until everything given so far is done (not
-  // after an Esc), and a copy of the state.
+  // For tests and tools: waits until everything given so far is done and
+  // shown (not after an Esc; not from the window thread), and a copy of the
+  // state.
   void WaitUntilIdle();
   CalcSnapshot Snapshot() const;
 
@@ -99,6 +101,7 @@ class Calculator {
   void CalcTaskBody();
   void Finish();
 
+  Display& display_;
   std::unique_ptr<CalcEngine> engine_;
   std::unique_ptr<KeyFeeder> feeder_;  // destroyed first: it uses the engine's buffer
   std::function<void()> onDone_;

@@ -6,8 +6,9 @@
 // platform's controls; the calculator runs it on the real window, the tools
 // on the headless platform.
 //
-// Every call comes from CalcTask and has taken effect when it returns; calls
-// keep their order.
+// Every call comes from CalcTask and returns at once: none needs an answer,
+// so a window that does its work on a thread of its own is handed them
+// without CalcTask waiting, and carries them out in their order.
 
 #include <cstdint>
 #include <string_view>
@@ -37,6 +38,10 @@ class Display {
   // one hand-over instead of one each. By default the calls are made as they
   // come.
   virtual void ShowTogether(platform::WindowWork showTexts) { showTexts(); }
+
+  // Returns when every call made so far has taken effect. For tests and
+  // tools; never from the thread that carries the calls out.
+  virtual void WaitShown() {}
 };
 
 }  // namespace tabulex

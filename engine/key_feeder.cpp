@@ -33,10 +33,19 @@ bool KeyFeeder::Start() {
 }
 
 void KeyFeeder::PutKey(uint8_t code) {
-  std::lock_guard lock(mutex_);
-  if (ended_) return;
-  queue_.push_back({false, code});
-  WakeFeeder();
+  {
+    std::lock_guard lock(mutex_);
+    if (ended_) return;
+    // Straight into the buffer only when nothing waits before it, so that
+    // the keys keep their order.
+    const bool direct = queue_.empty() && !feeding_ && KeyBufferTryPut(keys_, code);
+    if (!direct) {
+      queue_.push_back({false, code});
+      WakeFeeder();
+      return;
+    }
+  }
+  if (afterKey_) afterKey_();
 }
 
 void KeyFeeder::ToggleStatus(int index) {

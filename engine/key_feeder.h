@@ -4,11 +4,15 @@
 // KeyFeeder: the way keys and status clicks go from the window thread into
 // the key buffer, without the window thread ever waiting for the engine.
 //
-// PutKey and ToggleStatus only append to the calculator's own unbounded
-// first-in-first-out queue and return at once; the feeder task moves the
-// queue into the buffer in order as room appears. The buffer keeps the slot
-// each Get frees for the engine's put-back, so feeding never makes a
-// put-back drop a key.
+// A typed key costs one hand-over: when nothing waits before it and the
+// buffer has a free slot, PutKey stores it there at once, and the engine is
+// woken if it waits. Otherwise (the buffer is full, as during a long dropped
+// text, or earlier keys or a status click still wait) it joins the
+// calculator's own unbounded first-in-first-out queue, and the feeder task
+// moves the queue into the buffer in order as room appears; once the queue
+// is empty, keys go straight in again. The buffer keeps the slot each Get
+// frees for the engine's put-back, so neither way ever makes a put-back drop
+// a key.
 //
 // A status click acts on the state that the keys before it leave: it always
 // goes through the queue, and the feeder asks for its option code only when
@@ -33,8 +37,8 @@ namespace tabulex {
 class KeyFeeder {
  public:
   // statusCode(index): the option code of a click on status field 1..4, or 0
-  // for none; asked when the engine is idle. afterKey runs in the feeder task
-  // after each key it has put (the key click).
+  // for none; asked when the engine is idle. afterKey runs after each key put
+  // (the key click), in the thread that put it: it must not wait.
   KeyFeeder(KeyBuffer keys, std::function<uint8_t(int)> statusCode, std::function<void()> afterKey);
   // Waits for a started feeder task to have ended; Stop must have run.
   ~KeyFeeder();

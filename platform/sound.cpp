@@ -4,6 +4,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -47,7 +48,6 @@ std::vector<int16_t> SquareTone(uint32_t hz, uint32_t ms) {
 struct Alsa {
   decltype(&snd_lib_error_set_handler) setErrorHandler;
   decltype(&snd_pcm_open) open;
-  decltype(&snd_pcm_nonblock) nonblock;
   decltype(&snd_pcm_set_params) setParams;
   decltype(&snd_pcm_close) close;
   decltype(&snd_pcm_sw_params_sizeof) swParamsSize;
@@ -75,7 +75,6 @@ const Alsa* LoadedAlsa() {
     auto a = std::make_unique<Alsa>();
     const bool found = Find(*library, a->setErrorHandler, "snd_lib_error_set_handler") &&
                        Find(*library, a->open, "snd_pcm_open") &&
-                       Find(*library, a->nonblock, "snd_pcm_nonblock") &&
                        Find(*library, a->setParams, "snd_pcm_set_params") &&
                        Find(*library, a->close, "snd_pcm_close") &&
                        Find(*library, a->swParamsSize, "snd_pcm_sw_params_sizeof") &&
@@ -98,13 +97,16 @@ class AlsaSound final : public SoundDevice {
   }
 
   void Beep(uint32_t hz, uint32_t ms) override {
-    std::lock_guard<std::mutex> hold(mutex_);
-    if (!EnsureOpen() || hz == 0 || ms == 0) return;
+    if (hz == 0 || ms == 0) return;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    Write(SquareTone(hz, ms));
+    if (!Play(SquareTone(hz, ms), true)) return;
     // The caller hears the tone as lasting its length: return when it has
     // played, without waiting for the device's buffer to drain.
     std::this_thread::sleep_until(end);
+  }
+
+  void Sound(uint32_t hz, uint32_t ms) override {
+    if (hz != 0 && ms != 0) (void)Play(SquareTone(hz, ms), false);
   }
 
  private:
@@ -118,8 +120,8 @@ class AlsaSound final : public SoundDevice {
       pcm_ = nullptr;
       return false;
     }
-    if (alsa_->nonblock(pcm_, 0) < 0 ||
-        alsa_->setParams(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
+    // The device stays non-blocking: a write never waits for room.
+    if (alsa_->setParams(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
                          DeviceLatencyUs) < 0 ||
         !StartOnFirstWrite()) {
       alsa_->close(pcm_);
@@ -138,21 +140,37 @@ class AlsaSound final : public SoundDevice {
            alsa_->swParams(pcm_, sw) >= 0;
   }
 
-  void Write(const std::vector<int16_t>& samples) {
+  // Hands the samples to the device; false when there is none. The lock is
+  // held only while samples are copied into the device's buffer, never for a
+  // tone's length, so that a tone started from another thread waits for no
+  // more than a copy. When the buffer is full, waitForRoom waits a
+  // millisecond at a time for it to play on, without the lock; otherwise
+  // what does not fit is left out.
+  bool Play(const std::vector<int16_t>& samples, bool waitForRoom) {
     const int16_t* next = samples.data();
     snd_pcm_uframes_t left = samples.size();
     int retries = 3;
     while (left > 0) {
-      const snd_pcm_sframes_t n = alsa_->writei(pcm_, next, left);
-      if (n >= 0) {
-        next += n;
-        left -= static_cast<snd_pcm_uframes_t>(n);
-        continue;
+      {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (!EnsureOpen()) return false;
+        const snd_pcm_sframes_t n = alsa_->writei(pcm_, next, left);
+        if (n >= 0) {
+          next += n;
+          left -= static_cast<snd_pcm_uframes_t>(n);
+          continue;
+        }
+        if (n != -EAGAIN) {
+          // An underrun between tones is normal; anything that cannot be
+          // recovered leaves the tone unplayed.
+          if (--retries < 0 || alsa_->recover(pcm_, static_cast<int>(n), 1) < 0) return true;
+          continue;
+        }
+        if (!waitForRoom) return true;
       }
-      // An underrun between tones is normal; anything that cannot be
-      // recovered leaves the tone unplayed.
-      if (--retries < 0 || alsa_->recover(pcm_, static_cast<int>(n), 1) < 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
   }
 
   std::mutex mutex_;

@@ -22,7 +22,12 @@ constexpr Tone KeyClickTone{5000, 2};
 class SoundDevice {
  public:
   virtual ~SoundDevice() = default;
+  // Plays the tone and returns after about its length.
   virtual void Beep(uint32_t hz, uint32_t ms) = 0;
+  // Starts the tone and returns at once, for a caller that must not wait
+  // (the window thread's key click); a tone the device has no room for is
+  // left out. By default the same as Beep, for devices that never wait.
+  virtual void Sound(uint32_t hz, uint32_t ms) { Beep(hz, ms); }
 };
 
 // The default ALSA device, opened once and kept; never null.

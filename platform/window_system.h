@@ -317,6 +317,12 @@ class WindowSystem {
   // thread must never wait for a thread that is calling this, or the two
   // wait for each other.
   virtual void RunOnWindowThread(WindowWork work) = 0;
+  // The same for work whose caller needs no answer: returns at once, and
+  // the window thread carries work out in its turn among the calls above.
+  // Like them it runs directly when the caller is the window thread or when
+  // no loop runs to take it (the loop has ended; on the headless platform
+  // also before one runs), and is dropped once the display is lost.
+  virtual void RunOnWindowThreadLater(std::function<void()> work) = 0;
   // Queues fn for the window thread after everything queued before it, and
   // returns at once. Safe from any thread.
   virtual void Post(std::function<void()> fn) = 0;

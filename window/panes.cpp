@@ -114,14 +114,31 @@ void PaneDisplay::DescribePanes() {
   }
 }
 
+// The engine needs no answer: the text goes to the window thread, a copy of
+// it with the work.
 void PaneDisplay::SetText(platform::Control* control, std::string_view text) {
   if (control == nullptr) return;
-  windowSystem_.RunOnWindowThread([control, text] { control->SetText(text); });
+  if (together_ != nullptr) {
+    together_->push_back({control, std::string(text)});
+    return;
+  }
+  windowSystem_.RunOnWindowThreadLater(
+      [control, copy = std::string(text)] { control->SetText(copy); });
 }
 
-// On the window thread the texts' own hand-overs are direct calls.
 void PaneDisplay::ShowTogether(platform::WindowWork showTexts) {
-  windowSystem_.RunOnWindowThread(showTexts);
+  std::vector<ControlText> texts;
+  together_ = &texts;
+  showTexts();
+  together_ = nullptr;
+  if (texts.empty()) return;
+  windowSystem_.RunOnWindowThreadLater([texts = std::move(texts)] {
+    for (const ControlText& t : texts) t.control->SetText(t.text);
+  });
+}
+
+void PaneDisplay::WaitShown() {
+  windowSystem_.RunOnWindowThread([] {});
 }
 
 // Lines 0 to 4 and registers 0 to 3; anything else is ignored rather than
@@ -185,7 +202,7 @@ void Place(platform::Control* control, const platform::Rect& rect) {
 }  // namespace
 
 void PaneDisplay::LayoutPanes() {
-  windowSystem_.RunOnWindowThread([this] { LayoutOnWindowThread(); });
+  windowSystem_.RunOnWindowThreadLater([this] { LayoutOnWindowThread(); });
 }
 
 void PaneDisplay::LayoutOnWindowThread() {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/display.h"
 #include "platform/window_system.h"
@@ -91,10 +92,11 @@ struct PaneControls {
 };
 
 // The display operations over the dialog's controls. Every operation, the
-// layout included, is carried out on the window thread (RunOnWindowThread):
-// a call from CalcTask returns when the window thread has done it, and calls
-// keep their order. So fonts, metrics, positions and the layout's message box
-// are only ever touched on the window thread.
+// layout included, is carried out on the window thread: a call from CalcTask
+// hands it over (RunOnWindowThreadLater) and returns at once, and the window
+// thread carries the calls out in their order. So fonts, metrics, positions
+// and the layout's message box are only ever touched on the window thread,
+// and CalcTask never waits for it.
 class PaneDisplay final : public Display {
  public:
   explicit PaneDisplay(platform::WindowSystem& windowSystem);
@@ -120,7 +122,11 @@ class PaneDisplay final : public Display {
   // Places all 22 controls and sizes the dialog to fit, from the fonts the
   // controls carry. Called by CalcTask and by the window itself.
   void LayoutPanes() override;
+  // The texts of showTexts reach the window thread in one hand-over.
+  // CalcTask only.
   void ShowTogether(platform::WindowWork showTexts) override;
+  // Returns when the window thread has carried out every call so far.
+  void WaitShown() override;
   // Posts the error flash to the window thread, where whoever set it shows
   // it; nothing when none is set.
   void ShowErrorFlash() override;
@@ -132,12 +138,18 @@ class PaneDisplay final : public Display {
   const PaneControls& Controls() const { return panes_; }
 
  private:
+  struct ControlText {
+    platform::Control* control;
+    std::string text;
+  };
+
   void SetText(platform::Control* control, std::string_view text);
   void LayoutOnWindowThread();
 
   platform::WindowSystem& windowSystem_;
   PaneControls panes_;
   std::atomic<bool> wideValues_{false};
+  std::vector<ControlText>* together_ = nullptr;  // CalcTask's, while ShowTogether runs
   std::function<void()> errorFlash_;     // window thread only
   std::atomic<bool> hasErrorFlash_{false};  // whether there is one, for CalcTask
 };

@@ -427,6 +427,23 @@ void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
   changed_.wait(lock, [&] { return done || displayLost_.load(std::memory_order_relaxed); });
 }
 
+void HeadlessWindowSystem::RunOnWindowThreadLater(std::function<void()> work) {
+  if (displayLost_.load(std::memory_order_acquire)) return;
+  const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
+  if (windowThread == std::thread::id() || windowThread == std::this_thread::get_id()) {
+    work();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  if (!windowThread_) {  // the loop ended meanwhile
+    lock.unlock();
+    work();
+    return;
+  }
+  queue_.push_back({std::move(work), nullptr});
+  changed_.notify_all();
+}
+
 void HeadlessWindowSystem::Post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   queue_.push_back({std::move(fn), nullptr});

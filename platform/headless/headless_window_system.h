@@ -227,6 +227,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::vector<Rect> Screens() const override;
 
   void RunOnWindowThread(WindowWork work) override;
+  void RunOnWindowThreadLater(std::function<void()> work) override;
   void Post(std::function<void()> fn) override;
   void RunLoop() override;
   void Quit() override;

@@ -161,10 +161,29 @@ class QtWindowSystem final : public WindowSystem {
       return;
     }
     HandedWork handed{work};
-    handed_.push_back(&handed);
+    handed_.push_back({&handed, {}});
     QMetaObject::invokeMethod(
         &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
     handedOver_.wait(lock, [&] { return handed.done || loop_ == Loop::DisplayLost; });
+  }
+
+  // In the same queue as the work of waiting callers, so that the two keep
+  // their order and what is left when the loop ends is done then too.
+  void RunOnWindowThreadLater(std::function<void()> work) override {
+    if (QThread::currentThread() == runner_.thread()) {
+      work();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    if (loop_ == Loop::DisplayLost) return;
+    if (loop_ == Loop::Ended) {
+      lock.unlock();
+      work();
+      return;
+    }
+    handed_.push_back({nullptr, std::move(work)});
+    QMetaObject::invokeMethod(
+        &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
   }
 
   void Post(std::function<void()> fn) override {
@@ -238,17 +257,26 @@ class QtWindowSystem final : public WindowSystem {
     WindowWork work;
     bool done = false;
   };
+  struct Handed {
+    HandedWork* waiting;         // a waiting caller's work, or null
+    std::function<void()> later;  // else work whose caller went on
+  };
 
   // On the window thread: up to count pieces of handed work, oldest first.
   void RunHandedWork(size_t count) {
     std::unique_lock lock(mutex_);
     for (; count > 0 && !handed_.empty() && loop_ != Loop::DisplayLost; --count) {
-      HandedWork& handed = *handed_.front();
+      Handed next = std::move(handed_.front());
       handed_.pop_front();
       lock.unlock();
-      handed.work();
+      if (next.waiting == nullptr) {
+        next.later();
+        lock.lock();
+        continue;
+      }
+      next.waiting->work();
       lock.lock();
-      handed.done = true;
+      next.waiting->done = true;
       handedOver_.notify_all();
     }
   }
@@ -258,7 +286,7 @@ class QtWindowSystem final : public WindowSystem {
   std::vector<QPointer<QWidget>> modeless_;
   std::mutex mutex_;
   std::condition_variable handedOver_;
-  std::deque<HandedWork*> handed_;  // waiting callers' work, in order
+  std::deque<Handed> handed_;       // work for the window thread, in order
   Loop loop_ = Loop::Running;       // Running also before the loop starts
   SessionHandler* sessionHandler_ = nullptr;
   std::unique_ptr<SessionSignals> signals_;

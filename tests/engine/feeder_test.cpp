@@ -72,6 +72,19 @@ std::string Digits(size_t n) {
   return s;
 }
 
+// A typed key goes straight into the buffer, in the window thread's own
+// call, and clicks there: one hand-over, to the engine. Behind a full buffer
+// keys wait in the queue.
+TEST_F(KeyFeederTest, ATypedKeyGoesStraightIntoTheBuffer) {
+  Open(4);
+  feeder_->PutKey('1');
+  EXPECT_EQ(KeyBufferFreeSlots(keys_), 3u);
+  EXPECT_EQ(clicks_.load(), 1);
+  for (char c : std::string("2345")) feeder_->PutKey(static_cast<uint8_t>(c));
+  EXPECT_EQ(Take(5), "12345");  // '5' came through the feeder
+  WaitUntil([&] { return clicks_.load() == 5; }, "the feeder's click");
+}
+
 // A dropped text four times the buffer: the window thread hands it all over
 // at once while nobody takes a key; the feeder fills the buffer up to the
 // slot a put-back may need and puts the rest as keys are taken.

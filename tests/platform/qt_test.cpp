@@ -842,6 +842,13 @@ TEST(QtWindowThread, WorkFromAnotherThreadRunsThereInOrderAndIsDoneOnReturn) {
           });
           continue;
         }
+        if (i % 5 == 0) {  // handed over without waiting
+          ws.RunOnWindowThreadLater([&, i] {
+            if (!probe::OnWindowThread()) allOnWindowThread = false;
+            order.push_back(i);
+          });
+          continue;
+        }
         ws.RunOnWindowThread([&, i] {
           if (!probe::OnWindowThread()) allOnWindowThread = false;
           order.push_back(i);
@@ -901,12 +908,14 @@ TEST(QtWindowThread, OnTheWindowThreadWorkRunsAtOncePostedWorkLater) {
 // thread on its way out.
 TEST(QtWindowThread, AfterTheLoopWorkIsDoneAndNothingWaits) {
   WindowSystem& ws = Qt();
-  std::atomic<bool> waitingRanOnWindowThread{false};
+  std::atomic<bool> waitingRanOnWindowThread{false}, laterRanOnWindowThread{false};
   std::thread waiting;
   ws.Post([&] {
     ws.Quit();  // queued before the work below, so the loop ends first
-    waiting = std::thread(
-        [&] { ws.RunOnWindowThread([&] { waitingRanOnWindowThread = probe::OnWindowThread(); }); });
+    waiting = std::thread([&] {
+      ws.RunOnWindowThreadLater([&] { laterRanOnWindowThread = probe::OnWindowThread(); });
+      ws.RunOnWindowThread([&] { waitingRanOnWindowThread = probe::OnWindowThread(); });
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   });
   ws.RunLoop();
@@ -920,8 +929,12 @@ TEST(QtWindowThread, AfterTheLoopWorkIsDoneAndNothingWaits) {
   };
   within([&] { waiting.join(); }, "work handed over just before the end is still waiting");
   EXPECT_TRUE(waitingRanOnWindowThread);
+  EXPECT_TRUE(laterRanOnWindowThread);
 
   bool ran = false;
+  ws.RunOnWindowThreadLater([&] { ran = true; });
+  EXPECT_TRUE(ran);
+  ran = false;
   within([&] { ws.RunOnWindowThread([&] { ran = true; }); },
          "work handed over after the end waits for a loop that has ended");
   EXPECT_TRUE(ran);

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from a window thread that carries out the display updates: a whole
-// dropped text goes in without the window thread ever waiting for the engine,
-// status clicks act on the state the keys before them leave, and nothing
-// waits once the engine has ended.
+// dropped text goes in without the window thread ever waiting for the engine
+// or the engine for the window thread, status clicks act on the state the
+// keys before them leave, and nothing waits once the engine has ended.
 
 #include <gtest/gtest.h>
 
@@ -90,19 +90,21 @@ TEST_F(KeyDeliveryTest, DroppedTextDoesNotStallTheWindowThread) {
   while (text.size() < 256) text.insert(text.begin(), '0');  // leading zeros change nothing
   ASSERT_EQ(text.size(), 256u);
 
+  const uint64_t waitedBefore = windowSystem_.HandedOver();
   OnWindowThread([&] {
     for (char c : text) calc_->PutKey(static_cast<uint8_t>(c));
   });
   // The window thread answers while the engine works through the keys.
-  for (int i = 0; i < 20; ++i) OnWindowThread([] {});
+  constexpr int Answers = 20;
+  for (int i = 0; i < Answers; ++i) OnWindowThread([] {});
   WithinLimit([&] { calc_->WaitUntilIdle(); }, "the engine's work on the keys");
 
   EXPECT_EQ(Accumulator(), std::to_string(expected));
   EXPECT_EQ(sound_.ErrorBeeps(), 0u);
   EXPECT_EQ(sound_.KeyClicks(), 256u);
-  // The updates went through the window thread while the keys were worked
-  // through: a run of waiting keys updates the panes every 64 keys.
-  EXPECT_GE(windowSystem_.HandedOver(), 256u / 64u);
+  // Only this test waited for the window thread (the keys, the answers, the
+  // wait until shown): the engine's updates were handed over without it.
+  EXPECT_EQ(windowSystem_.HandedOver() - waitedBefore, 1u + Answers + 1u);
 }
 
 TEST_F(KeyDeliveryTest, NothingWaitsOnceTheEngineHasEnded) {
