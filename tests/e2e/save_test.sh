@@ -99,6 +99,13 @@ for ((i = 1; i <= 16; i++)); do
   poll 5 frame_corner "$wid" >/dev/null || fail "no frame extents on the window"
   timeout 10 xdotool windowmove --sync "$wid" $((100 + 9 * i)) $((120 + 7 * i)) ||
     fail "could not move the window"
+  # The window may still be settling into its restored place when it is
+  # moved; the place that counts is where it stays.
+  settled() {
+    local a b
+    a=$(frame_corner "$wid") && sleep 0.15 && b=$(frame_corner "$wid") && [ "$a" = "$b" ]
+  }
+  poll 5 settled || fail "the window did not stay in one place"
   corner=$(frame_corner "$wid")
   xdotool type --delay 0 "${i}S1"
   wait_pane M1 "$i"
