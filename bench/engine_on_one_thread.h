@@ -3,12 +3,8 @@
 #pragma once
 // The engine fed on the calling thread: what it costs without the key feeder
 // and without a second task, that is, without any hand-over of keys between
-// threads. The keys go into the engine's own key buffer a few units at a
-// time, as many as leave room for a put-back, followed by an Esc that makes
-// RunKeys return once it has worked through them; then the next units. A
-// unit must end where the engine takes an Esc as the end and nothing else (a
-// line after its Enter, a whole RPN step). Every key clicks, as the feeder
-// makes it.
+// threads. The engine reads the units' keys from a key list, as the batch
+// tool's engine does, and every key clicks as it does there.
 
 #include <unistd.h>
 
@@ -20,9 +16,9 @@
 
 #include "engine/calc_engine.h"
 #include "engine/key_codes.h"
+#include "engine/key_list.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
-#include "support/keybuffer.h"
 #include "window/panes.h"
 #include "window/resources/main_dialog.h"
 
@@ -46,8 +42,14 @@ inline OneThreadRun RunOnOneThread(const std::vector<std::string>& units) {
   const auto none = std::filesystem::temp_directory_path() /
                     ("tabulex-bench-none-" + std::to_string(::getpid())) / DefaultSettingsFile;
   CalcEngine engine(display, sound, none.string());
-  KeyBuffer keys = engine.Keys();
-  const size_t room = KeyBufferSize(keys) - 2;  // one slot for the Esc, one for a put-back
+  std::vector<KeyStep> steps;
+  for (const std::string& unit : units) {
+    for (char k : unit) steps.push_back({KeyStep::Key, static_cast<uint8_t>(k)});
+  }
+  steps.push_back({KeyStep::Key, KeyEsc});
+  const size_t count = steps.size();
+  KeyList keys(std::move(steps), engine);
+  engine.ReadKeysFrom(keys);
 
   const auto start = std::chrono::steady_clock::now();
   // What CalcTaskMain does before its key loop.
@@ -56,25 +58,10 @@ inline OneThreadRun RunOnOneThread(const std::vector<std::string>& units) {
   engine.SetField(engine.State().complex);
   engine.SetAngle(engine.State().degrees);
   display.LayoutPanes();
-  size_t count = 0;
-  for (size_t i = 0; i < units.size();) {
-    size_t queued = 0;
-    while (i < units.size() && queued + units[i].size() <= room) {
-      for (char k : units[i]) {
-        KeyBufferPut(keys, static_cast<uint8_t>(k));
-        if (engine.State().keyClick) engine.KeyClick();
-      }
-      queued += units[i].size();
-      ++i;
-    }
-    if (queued == 0) break;  // a unit longer than the buffer: not for this runner
-    count += queued;
-    KeyBufferPut(keys, KeyEsc);
-    engine.RunKeys();
-  }
+  engine.RunKeys();
   OneThreadRun r;
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.keys = count + 1;
+  r.keys = count;
   r.line0 = dialog->Find(110)->Text();
   r.errorBeeps = sound.ErrorBeeps();
   return r;

@@ -119,6 +119,7 @@ CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, std::stri
   IniClose(ini);
   PublishStatus();  // the loaded options hold until CalcTask sets them again
   KeyBufferCreate(keys_, KeyBufferChars);
+  bufferKeys_ = BufferKeys(keys_);
 }
 
 CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, IniHandle settings)
@@ -128,6 +129,7 @@ CalcEngine::CalcEngine(Display& display, platform::SoundDevice& sound, IniHandle
   LoadOptions(settings);
   PublishStatus();  // the loaded options hold until CalcTask sets them again
   KeyBufferCreate(keys_, KeyBufferChars);
+  bufferKeys_ = BufferKeys(keys_);
 }
 
 CalcEngine::~CalcEngine() { KeyBufferDestroy(keys_); }
@@ -350,13 +352,13 @@ bool CalcEngine::IsDigit(uint8_t c) const { return state_.digitSet.test(AsciiUpp
 // dropped or pasted text): what the lines show between the keys of such a run
 // would be replaced before a window could draw it.
 uint8_t CalcEngine::NextKey() {
-  if (++keysSincePaneUpdate_ >= PaneUpdateKeys || !KeyBufferHasKey(keys_)) {
+  if (++keysSincePaneUpdate_ >= PaneUpdateKeys || !source_->HasKey()) {
     panes_.Flush();
     keysSincePaneUpdate_ = 0;
   }
-  return KeyBufferGet(keys_);
+  return source_->Get();
 }
-void CalcEngine::UngetKey(uint8_t c) { KeyBufferUnget(keys_, c); }
+void CalcEngine::UngetKey(uint8_t c) { source_->PutBack(c); }
 
 // --- settings -------------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "engine/display.h"
 #include "engine/format_cache.h"
 #include "engine/key_codes.h"
+#include "engine/key_source.h"
 #include "engine/pane_texts.h"
 #include "engine/value.h"
 #include "platform/sound.h"
@@ -74,8 +75,8 @@ class CalcEngine {
   void ErrorBeep();
   void KeyClick();
   bool IsDigit(uint8_t c) const;  // upper-case form in digitSet
-  uint8_t NextKey();              // KeyBufferGet on the engine's buffer
-  void UngetKey(uint8_t c);       // KeyBufferUnget
+  uint8_t NextKey();              // the next key from the key source
+  void UngetKey(uint8_t c);       // puts it back in front
 
   // --- number entry and operand keys (entry.cpp) -------------------------
   void EnterNumber(uint8_t c);
@@ -111,6 +112,9 @@ class CalcEngine {
   CalcState& State() { return state_; }
   const CalcState& State() const { return state_; }
   KeyBuffer Keys() const { return keys_; }
+  // The keys come from source from now on instead of the engine's buffer;
+  // source outlives the engine's reading.
+  void ReadKeysFrom(KeySource& source) { source_ = &source; }
 
  private:
   CalcState state_;
@@ -118,6 +122,8 @@ class CalcEngine {
   platform::SoundDevice& sound_;
   std::string settingsFile_;  // empty: the owner saves the options
   KeyBuffer keys_ = nullptr;
+  BufferKeys bufferKeys_{nullptr};
+  KeySource* source_ = &bufferKeys_;
   FormatCache formatted_;
   PaneTexts panes_{display_};
   uint32_t keysSincePaneUpdate_ = 0;  // keys read since the panes last got their texts

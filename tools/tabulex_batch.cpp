@@ -4,11 +4,13 @@
 //
 //   tabulex-batch [--panes] [FILE]
 //
-// The input (FILE or standard input) is read whole and translated twice: the
-// first pass only checks it, so that a bad key name stops the run before any
-// key reaches the engine; the second pass puts the codes one by one through Calculator::PutKey from
-// the main task while CalcTask works on them, exactly as typed keys would; the panes are kept in
-// memory on the headless window system and printed when the engine has ended. Error beeps and key
+// The input (FILE or standard input) is read whole and translated into the
+// keys and status clicks of the run before any key reaches the engine, so
+// that a bad key name stops the run first. The engine then reads them on
+// this thread, with no other task and no hand-over (engine/key_list.h gives
+// it the keys as the window's PutKey and ToggleStatus would); its panes are
+// kept in memory on the headless window system, through the window's own
+// pane code, and printed when the engine has ended. Error beeps and key
 // clicks are counted, not played.
 
 #include <algorithm>
@@ -17,18 +19,17 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/calculator.h"
+#include "engine/calc_engine.h"
 #include "engine/key_codes.h"
+#include "engine/key_list.h"
 #include "platform/headless/counting_sound.h"
 #include "platform/headless/headless_window_system.h"
-#include "support/keybuffer.h"
 #include "support/tasks.h"
 #include "support/text.h"
 #include "support/version.h"
@@ -212,9 +213,8 @@ struct RunResult {
   uint64_t keyClicks = 0;
 };
 
-// The input has been translated once without error; the second translation
-// feeds the engine.
-RunResult RunEngine(std::string_view source, std::string_view input) {
+// The engine from start-up to its saved end, on this thread, reading steps.
+RunResult RunEngine(std::vector<KeyStep> steps) {
   platform::HeadlessWindowSystem windowSystem;
   std::unique_ptr<platform::HeadlessDialog> dialog =
       windowSystem.CreateHeadlessDialog(resources::MainDialog);
@@ -223,20 +223,10 @@ RunResult RunEngine(std::string_view source, std::string_view input) {
   display.LayoutPanes();
   platform::CountingSound sound;
 
-  Calculator calc(display, sound, DefaultSettingsFile);
-  // CalcTask may still be inside set_value when the wait below returns, so
-  // the promise lives as long as the callback that holds it.
-  auto ended = std::make_shared<std::promise<void>>();
-  std::future<void> end = ended->get_future();
-  calc.StartCalcTask([ended] { ended->set_value(); });
-  TranslateInput(source, input, [&calc](KeyAction a) {
-    if (a.kind == KeyAction::Put) {
-      calc.PutKey(a.value);
-    } else {
-      calc.ToggleStatus(a.value);
-    }
-  });
-  end.wait();
+  CalcEngine engine(display, sound, DefaultSettingsFile);
+  KeyList keys(std::move(steps), engine);
+  engine.ReadKeysFrom(keys);
+  engine.CalcTaskMain();
 
   RunResult r;
   for (ControlId id : PaneIdsAscending) r.paneTexts.push_back(dialog->Find(id)->Text());
@@ -427,15 +417,18 @@ int Main(int argc, char** argv) {
     return ExitBadInput;
   }
 
-  // The whole input is checked before any key is put.
-  const std::string error = TranslateInput(source, input, [](KeyAction) {});
+  // The whole input is checked before any key reaches the engine.
+  std::vector<KeyStep> steps;
+  const std::string error = TranslateInput(source, input, [&steps](KeyAction a) {
+    steps.push_back({a.kind == KeyAction::Put ? KeyStep::Key : KeyStep::StatusClick, a.value});
+  });
   if (!error.empty()) {
     std::fprintf(stderr, "tabulex-batch: %s\n", error.c_str());
     return ExitBadInput;
   }
 
   StartTaskControl();
-  const RunResult r = RunEngine(source, input);
+  const RunResult r = RunEngine(std::move(steps));
   if (panes) {
     PrintPanes(r);
   } else {
