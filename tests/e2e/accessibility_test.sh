@@ -95,6 +95,12 @@ expect_menu "Functions and options/base/binary" \
 expect_menu "Functions and options/mode/Algebraic" "Algebraic=unchecked,RPN=checked"
 expect_menu "Functions and options/click/disable" "disable=unchecked,enable=checked"
 [ "$(pane Mode)" = RPN ] || fail "leaving the menu changed the mode to '$(pane Mode)'"
+# Once the menu is gone the reader is back on the accumulator.
+accumulator_focused() {
+  a11y tree "$APP_PID" Tabulex | awk -F '\t' '$2 == "Line 0" { print "," $4 "," }' |
+    grep -q ',focused,'
+}
+poll 5 accumulator_focused || fail "the accumulator did not get the focus back after the menu"
 
 note "the quick help is a dialog read top to bottom"
 activate "$wid"
