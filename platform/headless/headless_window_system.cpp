@@ -3,6 +3,8 @@
 #include "platform/headless/headless_window_system.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tabulex::platform {
 
@@ -154,10 +156,23 @@ void HeadlessControl::SetFakeFont(const FakeFont& font) {
   font_ = font;
 }
 
+// --- the window thread -------------------------------------------------------
+
+void CheckOnWindowThread(const WindowThreadId* windowThread, const char* call) {
+  if (windowThread == nullptr) return;
+  const std::thread::id id = windowThread->load(std::memory_order_acquire);
+  if (id == std::thread::id() || id == std::this_thread::get_id()) return;
+  std::fprintf(stderr, "headless window system: %s called off the window thread\n", call);
+  std::abort();
+}
+
 // --- HeadlessDialog --------------------------------------------------------
 
-HeadlessDialog::HeadlessDialog(const DialogTemplate& t)
-    : HeadlessPresentation(mutex_), title_(t.title), frame_(InPixels(t.x, t.y, t.cx, t.cy)) {
+HeadlessDialog::HeadlessDialog(const DialogTemplate& t, const WindowThreadId* windowThread)
+    : HeadlessPresentation(mutex_),
+      windowThread_(windowThread),
+      title_(t.title),
+      frame_(InPixels(t.x, t.y, t.cx, t.cy)) {
   controls_.reserve(t.controls.size());
   for (const ControlTemplate& c : t.controls) {
     controls_.push_back(std::make_unique<HeadlessControl>(mutex_, *this, c));
@@ -165,25 +180,32 @@ HeadlessDialog::HeadlessDialog(const DialogTemplate& t)
 }
 
 void HeadlessDialog::SetSize(int32_t cx, int32_t cy) {
+  CheckOnWindowThread(windowThread_, "SetSize");
   std::lock_guard lock(mutex_);
   frame_.cx = cx;
   frame_.cy = cy;
 }
 
 Rect HeadlessDialog::Frame() const {
+  CheckOnWindowThread(windowThread_, "Frame");
   std::lock_guard lock(mutex_);
   return frame_;
 }
 
 void HeadlessDialog::MoveTo(Point p) {
+  CheckOnWindowThread(windowThread_, "MoveTo");
   std::lock_guard lock(mutex_);
   frame_.x = p.x;
   frame_.y = p.y;
 }
 
-FontMetrics HeadlessDialog::QueryFontMetrics() const { return FakeFont{}.metrics; }
+FontMetrics HeadlessDialog::QueryFontMetrics() const {
+  CheckOnWindowThread(windowThread_, "QueryFontMetrics");
+  return FakeFont{}.metrics;
+}
 
 void HeadlessDialog::Show() {
+  CheckOnWindowThread(windowThread_, "Show");
   std::lock_guard lock(mutex_);
   shown_ = true;
 }
@@ -194,11 +216,13 @@ bool HeadlessDialog::Shown() const {
 }
 
 void HeadlessDialog::SetHandler(DialogHandler* handler) {
+  CheckOnWindowThread(windowThread_, "SetHandler");
   std::lock_guard lock(mutex_);
   handler_ = handler;
 }
 
 void HeadlessDialog::SetDropEmphasis(bool on) {
+  CheckOnWindowThread(windowThread_, "SetDropEmphasis");
   std::lock_guard lock(mutex_);
   dropEmphasis_.push_back(on);
 }
@@ -326,15 +350,18 @@ std::unique_ptr<Dialog> HeadlessWindowSystem::CreateDialog(const DialogTemplate&
 
 std::unique_ptr<HeadlessDialog> HeadlessWindowSystem::CreateHeadlessDialog(
     const DialogTemplate& t) {
-  return std::make_unique<HeadlessDialog>(t);
+  CheckOnWindowThread(&windowThreadId_, "CreateDialog");
+  return std::make_unique<HeadlessDialog>(t, &windowThreadId_);
 }
 
 void HeadlessWindowSystem::ShowModelessDialog(const DialogTemplate& t) {
+  CheckOnWindowThread(&windowThreadId_, "ShowModelessDialog");
   std::lock_guard lock(mutex_);
   modelessDialogs_.push_back(t.id);
 }
 
 std::unique_ptr<PopupMenu> HeadlessWindowSystem::LoadMenu(const MenuTemplate& menu, Dialog& owner) {
+  CheckOnWindowThread(&windowThreadId_, "LoadMenu");
   auto* dialog = dynamic_cast<HeadlessDialog*>(&owner);
   if (dialog == nullptr) return nullptr;
   return std::make_unique<HeadlessPopupMenu>(menu, *dialog);
@@ -342,11 +369,13 @@ std::unique_ptr<PopupMenu> HeadlessWindowSystem::LoadMenu(const MenuTemplate& me
 
 void HeadlessWindowSystem::ShowMessageBox(Dialog* owner, std::string_view text,
                                           MessageBoxKind kind) {
+  CheckOnWindowThread(&windowThreadId_, "ShowMessageBox");
   std::lock_guard lock(mutex_);
   messageBoxes_.push_back({owner, std::string(text), kind});
 }
 
 void HeadlessWindowSystem::Alarm() {
+  CheckOnWindowThread(&windowThreadId_, "Alarm");
   std::lock_guard lock(mutex_);
   ++alarms_;
 }
@@ -377,8 +406,8 @@ void HeadlessWindowSystem::AdvanceClock(std::chrono::milliseconds by) {
 
 int HeadlessWindowSystem::RunningTimers() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(std::count_if(timers_.begin(), timers_.end(),
-                                        [](const HeadlessTimer* t) { return t->due_.has_value(); }));
+  return static_cast<int>(std::count_if(
+      timers_.begin(), timers_.end(), [](const HeadlessTimer* t) { return t->due_.has_value(); }));
 }
 
 void HeadlessWindowSystem::SetClipboardText(std::string_view text) {

@@ -124,11 +124,23 @@ class HeadlessControl final : public Control, public HeadlessPresentation {
   int inversions_ = 0;
 };
 
+// Which thread is the window thread: none (the default id) while no loop
+// runs. A dialog or window system call that only the window thread may make
+// checks it, and a call from another thread while a loop runs stops the
+// program with a message, as a real window system would misbehave.
+using WindowThreadId = std::atomic<std::thread::id>;
+void CheckOnWindowThread(const WindowThreadId* windowThread, const char* call);
+
 class HeadlessDialog final : public Dialog, public HeadlessPresentation {
  public:
-  explicit HeadlessDialog(const DialogTemplate& t);
+  // windowThread: the window system's, when the dialog is its (its calls are
+  // then checked); null for a dialog on its own.
+  explicit HeadlessDialog(const DialogTemplate& t, const WindowThreadId* windowThread = nullptr);
 
-  Control* ControlFromId(ControlId id) override { return Find(id); }
+  Control* ControlFromId(ControlId id) override {
+    CheckOnWindowThread(windowThread_, "ControlFromId");
+    return Find(id);
+  }
   void SetSize(int32_t cx, int32_t cy) override;
   Rect Frame() const override;
   void MoveTo(Point p) override;
@@ -152,6 +164,7 @@ class HeadlessDialog final : public Dialog, public HeadlessPresentation {
 
  private:
   mutable ControlsLock mutex_;
+  const WindowThreadId* windowThread_;
   std::string title_;
   Rect frame_;
   bool shown_ = false;
@@ -277,7 +290,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   std::deque<Work> queue_;
   std::optional<std::thread::id> windowThread_;
   // The same, for RunOnWindowThread's test without the lock (no id: none).
-  std::atomic<std::thread::id> windowThreadId_{};
+  WindowThreadId windowThreadId_{};
   bool quit_ = false;
   std::atomic<bool> displayLost_{false};
   SessionHandler* sessionHandler_ = nullptr;

@@ -401,9 +401,9 @@ void DialogWindow::showEvent(QShowEvent* event) {
 
 // --- QtDialog ----------------------------------------------------------------
 
-QtDialog::QtDialog(const DialogTemplate& t)
+QtDialog::QtDialog(const DialogTemplate& t, WindowRole role)
     : QtPresentation(nullptr), window_(new DialogWindow(this)) {
-  SetWindowRole(*window_, WindowRole::Frame);
+  SetWindowRole(*window_, role);
   window_->setWindowFlags(WindowFlagsOf(t.frame));
   window_->setWindowTitle(FromUtf8(t.title));
   const DialogUnits units(DefaultFont());
@@ -629,47 +629,6 @@ void QtDialog::LookDropped(ControlId control, const DroppedLook& look, bool ctrl
 
 void QtDialog::CloseAsked() {
   if (handler_ != nullptr) handler_->OnClose();
-}
-
-// --- ModelessWindow ----------------------------------------------------------
-
-ModelessWindow::ModelessWindow(const DialogTemplate& t) {
-  SetWindowRole(*this, WindowRole::Dialog);
-  setWindowFlags(WindowFlagsOf(t.frame));
-  setWindowTitle(FromUtf8(t.title));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setFocusPolicy(Qt::StrongFocus);
-  const DialogUnits units(font());
-  const int32_t clientHeight = units.Y(t.cy);
-  setFixedSize(units.X(t.cx), clientHeight);
-  for (const ControlTemplate& control : t.controls) {
-    QWidget* widget = MakeControlWidget(control, this);
-    widget->setGeometry(
-        FlipRect(units.ToPixels(control.x, control.y, control.cx, control.cy), clientHeight));
-  }
-  place_ = {units.X(t.x), units.Y(t.y)};
-  Place();
-}
-
-void ModelessWindow::Place() {
-  // For a window, move() places the frame; its height includes the title
-  // bar once the window manager has added one.
-  move(place_.x, DesktopBottom() - place_.y - frameGeometry().height());
-}
-
-void ModelessWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  for (int delayMs : {50, 300}) {
-    QTimer::singleShot(delayMs, this, [this] { Place(); });
-  }
-}
-
-void ModelessWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    close();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 }  // namespace tabulex::platform::qt

@@ -4,7 +4,8 @@
 // Dialogs on Qt Widgets: the window of a dialog template with its controls,
 // their positions flipped from the interface's y-up coordinates, the input
 // that goes to the dialog's handler, and the window's place on the desktop;
-// and the windows that ShowModelessDialog opens on their own.
+// the main window and the windows that ShowModelessDialog opens on their own
+// alike.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_presentation.h"
 #include "platform/window_system.h"
@@ -147,7 +149,9 @@ class DialogWindow final : public QWidget {
 
 class QtDialog final : public Dialog, public QtPresentation {
  public:
-  explicit QtDialog(const DialogTemplate& t);
+  // role: what the window is to assistive technology (a frame, or a dialog
+  // such as the quick help).
+  explicit QtDialog(const DialogTemplate& t, WindowRole role = WindowRole::Frame);
   ~QtDialog() override;
 
   Control* ControlFromId(ControlId id) override { return Find(id); }
@@ -205,23 +209,6 @@ class QtDialog final : public Dialog, public QtPresentation {
   QMargins placedWith_;          // the frame margins wanted_ was last placed with
   QTimer settleTimer_;
   int settleTicks_ = 0;
-};
-
-// A dialog that lives on its own: its static texts, dismissed with Esc or
-// Close, deleted when it closes.
-class ModelessWindow final : public QWidget {
- public:
-  explicit ModelessWindow(const DialogTemplate& t);
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-
- private:
-  // Puts the frame's bottom-left corner at the template's place; again once
-  // the window manager has framed the window, when the frame's height is known.
-  void Place();
-  Point place_;
 };
 
 }  // namespace tabulex::platform::qt

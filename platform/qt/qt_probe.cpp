@@ -392,7 +392,8 @@ AccessibleNode TreeOf(QAccessibleInterface* iface) {
   node.checkable = state.checkable;
   node.checked = state.checked;
   if (QAccessibleActionInterface* actions = iface->actionInterface()) {
-    for (const QString& action : actions->actionNames()) node.actions.push_back(action.toStdString());
+    for (const QString& action : actions->actionNames())
+      node.actions.push_back(action.toStdString());
   }
   for (int i = 0; i < iface->childCount(); ++i) node.children.push_back(TreeOf(iface->child(i)));
   return node;
@@ -460,6 +461,11 @@ std::vector<std::string> TextsOfWindow(std::string_view title) {
     }
   }
   return texts;
+}
+
+std::optional<Rect> ClientGeometryOfWindow(std::string_view title) {
+  if (QWidget* window = OpenWindow(title)) return ToRect(window->geometry());
+  return std::nullopt;
 }
 
 void PressEscapeIn(std::string_view title) {

@@ -175,6 +175,9 @@ void ProcessEvents(int ms);
 std::vector<std::string> OpenWindowTitles();
 // The texts of the labels of the first open window of that title.
 std::vector<std::string> TextsOfWindow(std::string_view title);
+// The client area of the open window of that title, y down; nullopt when
+// there is none.
+std::optional<Rect> ClientGeometryOfWindow(std::string_view title);
 // Esc pressed in the first open window of that title.
 void PressEscapeIn(std::string_view title);
 

@@ -26,9 +26,9 @@
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_menu.h"
+#include "platform/qt/qt_platform_choice.h"
 #include "platform/qt/x11_display.h"
 #include "platform/session_signals.h"
-#include "platform/qt/qt_platform_choice.h"
 
 namespace tabulex::platform {
 
@@ -74,6 +74,43 @@ class QtTimer final : public Timer {
   QTimer timer_;
 };
 
+// A dialog that lives on its own (the quick help): made by the same dialog
+// code as the main window (its layout, title-bar allowance and placement),
+// a dialog to assistive technology, dismissed with Esc or Close.
+class ModelessDialog final : public DialogHandler {
+ public:
+  // dismissed: called when the user dismisses it; the window is hidden then,
+  // and whoever owns this may delete it once the event is over.
+  ModelessDialog(const DialogTemplate& t, std::function<void(ModelessDialog*)> dismissed)
+      : dialog_(t, qt::WindowRole::Dialog), dismissed_(std::move(dismissed)) {
+    dialog_.SetHandler(this);
+  }
+  ~ModelessDialog() override { dialog_.SetHandler(nullptr); }
+  ModelessDialog(const ModelessDialog&) = delete;
+  ModelessDialog& operator=(const ModelessDialog&) = delete;
+
+  void Show() { dialog_.Show(); }
+
+  void OnCharacter(uint32_t code) override {
+    if (code == 27) Dismiss();
+  }
+  void OnClose() override { Dismiss(); }
+  void OnCtrlKey() override {}
+  void OnHelpKey() override {}
+  void OnButton1Down(ControlId) override {}
+  void OnButton2Down(ControlId) override {}
+  void OnMenuCommand(CommandId) override {}
+
+ private:
+  void Dismiss() {
+    dialog_.Window()->hide();
+    dismissed_(this);
+  }
+
+  QtDialog dialog_;
+  std::function<void(ModelessDialog*)> dismissed_;
+};
+
 class QtWindowSystem final : public WindowSystem {
  public:
   QtWindowSystem(int& argc, char** argv) : app_(argc, argv) {
@@ -90,7 +127,7 @@ class QtWindowSystem final : public WindowSystem {
   ~QtWindowSystem() override {
     qInstallMessageHandler(qtMessages);
     signalNotifier_.reset();
-    for (const QPointer<QWidget>& window : modeless_) delete window.data();
+    modeless_.clear();
   }
 
   QtWindowSystem(const QtWindowSystem&) = delete;
@@ -101,10 +138,17 @@ class QtWindowSystem final : public WindowSystem {
   }
 
   void ShowModelessDialog(const DialogTemplate& t) override {
-    std::erase_if(modeless_, [](const QPointer<QWidget>& window) { return window.isNull(); });
-    auto* window = new qt::ModelessWindow(t);
-    modeless_.emplace_back(window);
-    window->show();
+    auto dialog = std::make_unique<ModelessDialog>(t, [this](ModelessDialog* dismissed) {
+      // Deleted once the event that dismissed it is over.
+      QMetaObject::invokeMethod(
+          &runner_,
+          [this, dismissed] {
+            std::erase_if(modeless_, [&](const auto& d) { return d.get() == dismissed; });
+          },
+          Qt::QueuedConnection);
+    });
+    dialog->Show();
+    modeless_.push_back(std::move(dialog));
   }
 
   std::unique_ptr<PopupMenu> LoadMenu(const MenuTemplate& menu, Dialog& owner) override {
@@ -258,7 +302,7 @@ class QtWindowSystem final : public WindowSystem {
     bool done = false;
   };
   struct Handed {
-    HandedWork* waiting;         // a waiting caller's work, or null
+    HandedWork* waiting;          // a waiting caller's work, or null
     std::function<void()> later;  // else work whose caller went on
   };
 
@@ -283,11 +327,11 @@ class QtWindowSystem final : public WindowSystem {
 
   QApplication app_;
   QObject runner_;  // lives on the window thread
-  std::vector<QPointer<QWidget>> modeless_;
+  std::vector<std::unique_ptr<ModelessDialog>> modeless_;
   std::mutex mutex_;
   std::condition_variable handedOver_;
-  std::deque<Handed> handed_;       // work for the window thread, in order
-  Loop loop_ = Loop::Running;       // Running also before the loop starts
+  std::deque<Handed> handed_;  // work for the window thread, in order
+  Loop loop_ = Loop::Running;  // Running also before the loop starts
   SessionHandler* sessionHandler_ = nullptr;
   std::unique_ptr<SessionSignals> signals_;
   std::unique_ptr<QSocketNotifier> signalNotifier_;

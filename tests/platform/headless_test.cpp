@@ -117,6 +117,45 @@ TEST(HeadlessDialog, TextsFromManyThreads) {
   }
 }
 
+// What only the window thread may do, done from another thread while a
+// window thread runs, stops the program, as a real window system would go
+// wrong; on the window thread, and while no loop runs, it is done.
+struct WindowCall {
+  const char* name;
+  void (*call)(HeadlessWindowSystem& ws, HeadlessDialog& dialog);
+};
+constexpr WindowCall WindowCalls[] = {
+    {"Frame", [](HeadlessWindowSystem&, HeadlessDialog& d) { (void)d.Frame(); }},
+    {"SetSize", [](HeadlessWindowSystem&, HeadlessDialog& d) { d.SetSize(10, 10); }},
+    {"MoveTo",
+     [](HeadlessWindowSystem&, HeadlessDialog& d) {
+       d.MoveTo({1, 2});
+     }},
+    {"ControlFromId", [](HeadlessWindowSystem&, HeadlessDialog& d) { (void)d.ControlFromId(7); }},
+    {"Show", [](HeadlessWindowSystem&, HeadlessDialog& d) { d.Show(); }},
+    {"SetHandler", [](HeadlessWindowSystem&, HeadlessDialog& d) { d.SetHandler(nullptr); }},
+    {"ShowMessageBox",
+     [](HeadlessWindowSystem& ws, HeadlessDialog& d) {
+       ws.ShowMessageBox(&d, "text", MessageBoxKind::Plain);
+     }},
+    {"ShowModelessDialog",
+     [](HeadlessWindowSystem& ws, HeadlessDialog&) { ws.ShowModelessDialog(Template); }},
+    {"Alarm", [](HeadlessWindowSystem& ws, HeadlessDialog&) { ws.Alarm(); }},
+};
+
+TEST(HeadlessWindowThreadDeathTest, WindowCallsOffTheWindowThreadStopTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const WindowCall& c : WindowCalls) {
+    HeadlessWindowSystem ws;
+    auto dialog = ws.CreateHeadlessDialog(Template);
+    c.call(ws, *dialog);  // no loop runs yet
+    ws.StartWindowThread();
+    ws.RunOnWindowThread([&] { c.call(ws, *dialog); });
+    EXPECT_DEATH(c.call(ws, *dialog), std::string(c.name) + " called off the window thread")
+        << c.name;
+  }
+}
+
 TEST(CountingSound, CountsEachToneFromAnyThread) {
   CountingSound sound;
   std::vector<std::thread> threads;

@@ -160,10 +160,10 @@ struct OpeningCase {
 TEST(OpenQtWindowSystemDeathTest, NullWithoutAWindowSystemInsteadOfAnAbort) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr std::array<OpeningCase, 6> cases{{
-      {nullptr, nullptr, false},      // X11 is the default, and there is no display
-      {"xcb", nullptr, false},        //
-      {nullptr, ":31999", false},     // a display no server answers
-      {"xcb", ":31999", false},       //
+      {nullptr, nullptr, false},             // X11 is the default, and there is no display
+      {"xcb", nullptr, false},               //
+      {nullptr, ":31999", false},            // a display no server answers
+      {"xcb", ":31999", false},              //
       {"no-such-platform", nullptr, false},  // a platform without a plugin
       {"offscreen", ":31999", true},         // a platform whose plugin needs no server
   }};
@@ -1090,6 +1090,14 @@ TEST(QtModelessDialog, EachCallOpensOneMoreWindowThatEscDismisses) {
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(tree->children[i].name, resources::HelpDialog.controls[i].text);
   }
+  // Laid out by the dialog code of every window: the size a dialog of the
+  // same template has (the title bar's allowance taken off its height).
+  const std::optional<Rect> shown = probe::ClientGeometryOfWindow(title);
+  ASSERT_TRUE(shown.has_value());
+  const std::unique_ptr<Dialog> same = ws.CreateDialog(resources::HelpDialog);
+  const Rect made = probe::ClientGeometry(*same);
+  EXPECT_EQ(shown->cx, made.cx);
+  EXPECT_EQ(shown->cy, made.cy);
   probe::PressEscapeIn(title);
   probe::ProcessEvents(0);
   EXPECT_EQ(count(), 1);

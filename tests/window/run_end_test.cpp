@@ -167,6 +167,17 @@ TEST_F(RunEndTest, TheFileIsReadOnceAndReplacedOnce) {
   EXPECT_EQ(window_->ExitStatus(), 0);
 }
 
+// The end's work belongs to the window thread: the engine's end is posted
+// there. Done from another thread (the engine's, say), the window system's
+// calls stop the program instead of passing unnoticed.
+using RunEndDeathTest = RunEndTest;
+
+TEST_F(RunEndDeathTest, TheEndOffTheWindowThreadStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Open();
+  EXPECT_DEATH(window_->OnCalculatorDone(), "called off the window thread");
+}
+
 struct FailedSaveCase {
   const char* name;
   Ending ending;
