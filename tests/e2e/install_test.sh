@@ -71,6 +71,17 @@ grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
 for program in tabulex tabulex-batch tabulex-ini tabulex-palette; do
   grep -q "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide $program"
 done
+# The screenshot the metainfo names is the one in the source tree, of the
+# size it gives.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+read -r shot_width shot_height shot < <(sed -n \
+  's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">[^<]*/main/\([^<]*\)</image>.*|\1 \2 \3|p' \
+  "$metainfo")
+[ -s "$source_dir/${shot:-none}" ] || fail "the metainfo's screenshot '${shot:-}' is not in the source tree"
+size=$(od -An -j16 -N8 -tu1 "$source_dir/$shot" |
+  awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+[ "$size" = "$shot_width $shot_height" ] || fail "the screenshot is $size, the metainfo says $shot_width $shot_height"
+
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop file"
 else
