@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
   }
   // The platform the calculator would take, so that drags go between two
   // windows of the same platform (X11 unless there is only Wayland).
-  if (const std::string problem = tabulex::platform::PrepareQtPlatform(argc, argv); !problem.empty()) {
+  if (const std::string problem = tabulex::platform::PrepareQtPlatform(argc, argv);
+      !problem.empty()) {
     std::fprintf(stderr, "tabulex-palette: %s\n", problem.c_str());
     return 1;
   }

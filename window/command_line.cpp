@@ -19,14 +19,17 @@ struct QtOption {
 };
 
 constexpr auto QtOptions = std::to_array<QtOption>({
-    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},       {"qwindowgeometry", true},    {"qwindowicon", true},
-    {"qwindowtitle", true}, {"qmljsdebugger", true},      {"reverse", false},
-    {"session", true},      {"style", true},              {"stylesheet", true},
-    {"widgetcount", false}, {"display", true},            {"geometry", true},
-    {"name", true},         {"visual", true},             {"ncols", true},
-    {"cmap", false},        {"nograb", false},            {"dograb", false},
-    {"sync", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"qmljsdebugger", true},
+    {"reverse", false},        {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"widgetcount", false},    {"display", true},
+    {"geometry", true},        {"name", true},
+    {"visual", true},          {"ncols", true},
+    {"cmap", false},           {"nograb", false},
+    {"dograb", false},         {"sync", false},
 });
 
 const QtOption* FindQtOption(std::string_view name) {
@@ -35,9 +38,7 @@ const QtOption* FindQtOption(std::string_view name) {
   return it == QtOptions.end() ? nullptr : it;
 }
 
-CommandLine Error(std::string message) {
-  return {CommandLine::Action::Error, std::move(message)};
-}
+CommandLine Error(std::string message) { return {CommandLine::Action::Error, std::move(message)}; }
 
 }  // namespace
 

@@ -66,15 +66,12 @@ int main(int argc, char** argv) {
   using namespace tabulex;
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   switch (commandLine.action) {
-    case CommandLine::Action::Help:
-      return PrintAndEnd(CommandLineHelp());
-    case CommandLine::Action::Version:
-      return PrintAndEnd(VersionText("tabulex"));
+    case CommandLine::Action::Help: return PrintAndEnd(CommandLineHelp());
+    case CommandLine::Action::Version: return PrintAndEnd(VersionText("tabulex"));
     case CommandLine::Action::Error:
       std::fprintf(stderr, "tabulex: %s\nTry 'tabulex --help'.\n", commandLine.error.c_str());
       return ExitBadArgument;
-    case CommandLine::Action::Run:
-      break;
+    case CommandLine::Action::Run: break;
   }
   std::unique_ptr<platform::SoundDevice> sound = platform::OpenSystemSound();
   std::string problem;

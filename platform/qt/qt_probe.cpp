@@ -53,7 +53,13 @@ Qt::Key QtKey(Key key) {
     case Key::Control: return Qt::Key_Control;
     case Key::Shift: return Qt::Key_Shift;
     case Key::F1: return Qt::Key_F1;
-    case Key::ShiftInsert: return Qt::Key_Insert;
+    case Key::ShiftInsert:
+    case Key::CtrlInsert: return Qt::Key_Insert;
+    case Key::ShiftF10: return Qt::Key_F10;
+    case Key::Menu: return Qt::Key_Menu;
+    case Key::CtrlC: return Qt::Key_C;
+    case Key::CtrlV: return Qt::Key_V;
+    case Key::CtrlX: return Qt::Key_X;
     case Key::Left: break;
   }
   return Qt::Key_Left;
@@ -67,13 +73,20 @@ QString KeyText(Key key) {
     case Key::Backspace: return QStringLiteral("\b");
     case Key::Escape: return QStringLiteral("\x1b");
     case Key::Tab: return QStringLiteral("\t");
+    case Key::CtrlC: return QStringLiteral("\x03");  // Ctrl with a letter: a control character
+    case Key::CtrlV: return QStringLiteral("\x16");
+    case Key::CtrlX: return QStringLiteral("\x18");
     default: return {};
   }
 }
 
 Qt::KeyboardModifiers ModifiersWhilePressed(Key key) {
   if (key == Key::Control) return Qt::ControlModifier;
-  if (key == Key::Shift || key == Key::ShiftInsert) return Qt::ShiftModifier;
+  if (key == Key::Shift || key == Key::ShiftInsert || key == Key::ShiftF10)
+    return Qt::ShiftModifier;
+  if (key == Key::CtrlC || key == Key::CtrlV || key == Key::CtrlX || key == Key::CtrlInsert) {
+    return Qt::ControlModifier;
+  }
   return Qt::NoModifier;
 }
 

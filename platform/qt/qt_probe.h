@@ -19,7 +19,26 @@ namespace tabulex::platform::qt_probe {
 
 // --- keys and buttons --------------------------------------------------------
 
-enum class Key { Return, Enter, Backspace, Escape, Tab, Control, Shift, F1, Left, ShiftInsert };
+// The keys after Left come with the modifiers their names give, held at
+// their press (the modifier key's own press and release are separate steps).
+enum class Key {
+  Return,
+  Enter,
+  Backspace,
+  Escape,
+  Tab,
+  Control,
+  Shift,
+  F1,
+  Left,
+  ShiftInsert,
+  ShiftF10,
+  Menu,
+  CtrlC,
+  CtrlV,
+  CtrlX,
+  CtrlInsert
+};
 
 // One press of the key (no release).
 void PressKey(Dialog& dialog, Key key);

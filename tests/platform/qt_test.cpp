@@ -74,6 +74,7 @@ struct Heard {
     Leave,
     Drop,
     Paste,
+    Copy,
     Presentation
   };
   Kind kind;
@@ -105,6 +106,7 @@ class Recorder final : public DialogHandler {
   void OnPasteText(std::string_view text) override {
     heard.push_back({Heard::Paste, 0, std::string(text)});
   }
+  void OnCopyKey() override { heard.push_back({Heard::Copy}); }
   void OnPresentationChanged(ControlId control) override {
     heard.push_back({Heard::Presentation, control});
   }
@@ -476,6 +478,62 @@ TEST_F(QtDialogTest, KeysReachTheHandlerOnceAsPressed) {
   dialog->SetHandler(nullptr);
   probe::TypeCharacter(*dialog, U'1');
   EXPECT_TRUE(handler.Take().empty());
+}
+
+// The menu opens when Ctrl comes up with nothing pressed meanwhile, and on
+// the desktop's context-menu keys; Ctrl with C, Insert or V copies or pastes,
+// with any other key it does nothing.
+TEST_F(QtDialogTest, MenuAndClipboardKeys) {
+  using probe::Key;
+  struct Step {
+    enum { Press, Repeat, Release, Click } what;
+    Key key = Key::Control;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Heard> heard;
+  };
+  const Step ctrlDown{Step::Press}, ctrlUp{Step::Release};
+  const auto tap = [](Key key) {
+    return std::vector<Step>{{Step::Press, key}, {Step::Release, key}};
+  };
+  const auto withCtrl = [&](std::vector<Step> inner) {
+    inner.insert(inner.begin(), ctrlDown);
+    inner.push_back(ctrlUp);
+    return inner;
+  };
+  const std::vector<Case> cases{
+      {"Ctrl alone", {ctrlDown, ctrlUp}, {{Heard::Ctrl}}},
+      {"Ctrl held, repeating", {ctrlDown, {Step::Repeat}, {Step::Repeat}, ctrlUp}, {{Heard::Ctrl}}},
+      {"Ctrl+C", withCtrl(tap(Key::CtrlC)), {{Heard::Copy}}},
+      {"Ctrl+Insert", withCtrl(tap(Key::CtrlInsert)), {{Heard::Copy}}},
+      {"Ctrl+V", withCtrl(tap(Key::CtrlV)), {{Heard::Paste, 0, "4*5="}}},
+      {"Ctrl+X", withCtrl(tap(Key::CtrlX)), {}},
+      {"Ctrl and a click", withCtrl({{Step::Click}}), {{Heard::Button1, 142}}},
+      {"Menu", tap(Key::Menu), {{Heard::Ctrl}}},
+      {"Shift+F10",
+       {{Step::Press, Key::Shift},
+        {Step::Press, Key::ShiftF10},
+        {Step::Release, Key::ShiftF10},
+        {Step::Release, Key::Shift}},
+       {{Heard::Ctrl}}},
+      {"Shift+Insert", tap(Key::ShiftInsert), {{Heard::Paste, 0, "4*5="}}},
+  };
+  dialog->Show();
+  probe::SetClipboardText("4*5=");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Step& step : c.steps) {
+      switch (step.what) {
+        case Step::Press: probe::PressKey(*dialog, step.key); break;
+        case Step::Repeat: probe::RepeatKey(*dialog, step.key); break;
+        case Step::Release: probe::ReleaseKey(*dialog, step.key); break;
+        case Step::Click: probe::PressButton(*dialog, 142, 1); break;
+      }
+    }
+    EXPECT_EQ(handler.Take(), c.heard);
+  }
 }
 
 TEST_F(QtDialogTest, ButtonsOnControlsAndOnTheBackground) {

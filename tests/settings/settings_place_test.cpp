@@ -31,7 +31,7 @@ class SettingsPlaceTest : public testing::Test {
     return ChooseSettingsFile({Local(), xdg, home});
   }
   static unsigned ModeOf(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
   }
 
@@ -49,7 +49,8 @@ TEST_F(SettingsPlaceTest, TheConfigurationDirectoryUnlessALocalFileExists) {
       {"XDG_CONFIG_HOME absolute", dir_ / "config", home, dir_ / "config/tabulex/Tabulex.INI"},
       {"folders above made too", dir_ / "a/b", home, dir_ / "a/b/tabulex/Tabulex.INI"},
       {"XDG_CONFIG_HOME unset", "", home, home + "/.config/tabulex/Tabulex.INI"},
-      {"XDG_CONFIG_HOME relative is ignored", "config", home, home + "/.config/tabulex/Tabulex.INI"},
+      {"XDG_CONFIG_HOME relative is ignored", "config", home,
+       home + "/.config/tabulex/Tabulex.INI"},
       {"no configuration directory at all", "", "", Local()},
       {"a folder that cannot be made", dir_ / "plain/config", home, Local()},
   }};
