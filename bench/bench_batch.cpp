@@ -5,13 +5,13 @@
 // two and on one (set before exec, as taskset does). The rounds take the
 // CPU sets and the two programs in turn; each figure is the median of the
 // rounds with their smallest and largest value, the ratio the median of the
-// per-round ratios. Also measured: the same keys fed to the engine on one
-// thread, without the key feeder and without a second task (the engine's own
-// cost), and tabulex-batch's CPU time over its wall time.
+// per-round ratios. Also measured: the same keys fed to the engine in this
+// process (the engine's own cost, without process start-up and output), and
+// tabulex-batch's CPU time over its wall time.
 //
-// Goals: tabulex-batch at least as fast as bc on every CPU set; no CPU burnt
-// while a side waits (CPU time at most 1.2 times wall time on two CPUs);
-// peak resident memory under 8 MiB.
+// Goals: tabulex-batch in at most 0.6 times bc's time on every CPU set; no
+// CPU burnt beside the engine's (CPU time at most 1.2 times wall time on two
+// CPUs); peak resident memory under 8 MiB.
 //
 //   bench_batch [--rounds N] [PATH-TO-tabulex-batch]
 //
@@ -45,6 +45,7 @@ using bench::SpreadOf;
 constexpr int Lines = 100000;
 constexpr int DefaultRounds = 7;
 constexpr long GoalKiB = 8 * 1024;
+constexpr double GoalRatio = 0.6;  // of bc's time
 
 // Lines of small whole numbers with the four operators, some with a
 // parenthesised first pair; no divisor is ever 0.
@@ -220,12 +221,12 @@ int main(int argc, char** argv) {
   std::printf("  last result: tabulex-batch \"%s\", fed on one thread \"%s\", bc \"%s\"\n\n",
               Trim(batchResult).c_str(), Trim(oneThreadResult).c_str(), bcResult.c_str());
   std::printf("  %-16s %-24s %-24s %-24s %s\n", "", "tabulex-batch s", "bc -l s",
-              "ratio to bc (goal <= 1)", "CPU/wall");
+              "ratio to bc (goal <= 0.6)", "CPU/wall");
   bool fastEnough = true, quietEnough = true;
   for (const CpuSet& set : sets) {
     SetFigures& f = figures[set.name];
     const bench::Spread ratio = SpreadOf(f.ratio), cpu = SpreadOf(f.cpuOverWall);
-    fastEnough = fastEnough && ratio.median <= 1.0;
+    fastEnough = fastEnough && ratio.median <= GoalRatio;
     if (set.count == 2) quietEnough = quietEnough && cpu.median <= 1.2;
     std::printf("  %-16s %-24s %-24s %-24s %s\n", set.name.c_str(),
                 Show(SpreadOf(f.batch), "%.3f").c_str(), Show(SpreadOf(f.bc), "%.3f").c_str(),
@@ -238,7 +239,7 @@ int main(int argc, char** argv) {
     std::printf("  %-16s %-24s %s\n", set.name.c_str(), Show(SpreadOf(f.oneThread)).c_str(),
                 Show(SpreadOf(f.oneThreadRatio)).c_str());
   }
-  std::printf("\n  tabulex-batch at least as fast as bc on every CPU set: %s\n",
+  std::printf("\n  tabulex-batch in at most 0.6 times bc's time on every CPU set: %s\n",
               fastEnough ? "met" : "NOT MET");
   std::printf("  CPU time at most 1.2 times wall time on two CPUs: %s\n",
               quietEnough ? "met" : "NOT MET");

@@ -359,6 +359,11 @@ std::unique_ptr<WindowSystem> OpenQtWindowSystem(int& argc, char** argv, std::st
   // The X11 window class's instance name; with the class "Tabulex" it matches
   // the desktop file whatever the executable is called.
   if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", "tabulex");
+  // The window is small, and a key redraws a line of it: its pixels go to
+  // the X server within the drawing request. Through shared memory every
+  // redraw is answered by a completion event, which wakes Qt's X event
+  // thread and then the window thread once more for each key.
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   return std::make_unique<QtWindowSystem>(argc, argv);
 }
 

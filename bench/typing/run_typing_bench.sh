@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What typing costs: 1,000 keys typed into the calculator's real window, beside
+# the same keys typed into floor_dialog (the least a Qt Widgets window like the
+# calculator's costs, from bench/startup) and into KCalc where it is installed.
+#
+#   bench/typing/run_typing_bench.sh [-n ROUNDS] [-c CPUSETS] [-k] [BUILD_DIR]
+#
+#   BUILD_DIR  a build with the targets tabulex and floor_dialog (default:
+#              build beside this repository's sources)
+#   -n ROUNDS  measured rounds per CPU setting (default 7); a round types into
+#              each program once, in an order that turns from round to round
+#   -c CPUSETS the CPU settings to run, space-separated: "all" for no
+#              pinning, else a taskset list (default "all 0 0,1")
+#   -k         keep the work folder (logs of every run) and print its path
+#
+# Each CPU setting gets an X server (Xvfb) and a window manager (openbox) of
+# its own, both under the same taskset as the programs and xdotool. A run
+# starts the program in a fresh folder with a home of its own, waits until it
+# is quiet, reads the CPU time of all its threads (/proc/PID/task/*/schedstat)
+# and their context switches (/proc/PID/task/*/status), types the keys with
+# XTest (xdotool type, 1 ms apart), waits until the program is quiet again
+# and reads both once more. Figures: CPU milliseconds per 1,000 keys and
+# context switches per key, the median over the rounds with the least and
+# greatest value; the ratios are medians of per-round ratios, since the
+# machine is shared and a program is only ever compared with its peers of
+# the same round. Goals: typing CPU at most KCalc's, context switches a key
+# no more than KCalc's.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+rounds=7
+cpusets="all 0 0,1"
+keep=0
+
+usage() { sed -n '8,16s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+while getopts "n:c:kh" opt; do
+  case $opt in
+    n) rounds=$OPTARG ;;
+    c) cpusets=$OPTARG ;;
+    k) keep=1 ;;
+    *) usage ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -le 1 ] || usage
+build=$(cd "${1:-$repo/build}" && pwd)
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || usage
+
+calc_exe=$build/window/tabulex
+floor_exe=$build/bench/startup/floor_dialog
+for exe in "$calc_exe" "$floor_exe"; do
+  [ -x "$exe" ] || { echo "missing $exe: build tabulex and floor_dialog first" >&2; exit 1; }
+done
+for tool in Xvfb openbox wmctrl xdotool taskset; do
+  command -v "$tool" >/dev/null ||
+    { echo "missing $tool (Debian: xvfb openbox wmctrl xdotool util-linux)" >&2; exit 1; }
+done
+programs=(calculator floor)
+kcalc_exe=$(command -v kcalc || true)
+if [ -n "$kcalc_exe" ]; then programs+=(kcalc); else echo "KCalc is not installed: no KCalc figures" >&2; fi
+
+# The keys: an expression with every kind of key the calculator takes from
+# the keyboard, over and over, 1,000 in all.
+keys=""
+while [ ${#keys} -lt 1000 ]; do keys+="12+345*6-78/9="; done
+keys=${keys:0:1000}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/typing-bench.XXXXXX")
+pids=()  # every background process this script started and has not reaped
+
+stop_pid() {  # stop_pid PID: SIGTERM, a grace of two seconds, then SIGKILL
+  local pid=$1 i
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+  kill -TERM "$pid" 2>/dev/null || true
+  for ((i = 0; i < 40; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
+  pids=()
+  if [ "$keep" = 1 ]; then echo "logs kept in $work" >&2; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+forget_pid() {  # forget_pid PID: drop a reaped process from the cleanup list
+  local kept=() p
+  for p in "${pids[@]}"; do [ "$p" = "$1" ] || kept+=("$p"); done
+  pids=("${kept[@]}")
+}
+
+# stats VALUE...: "median min max" of the values.
+stats() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
+    END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print m, v[1], v[NR] }'
+}
+
+# start_display CPUS DIR: an X server and a window manager under taskset;
+# sets display.
+start_display() {
+  local dir=$2 fifo number i
+  fifo=$dir/displayfd
+  mkfifo "$fifo"
+  # -displayfd: the server takes the first free display and writes its number.
+  "${pin[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    3>"$fifo" >"$dir/xvfb.log" 2>&1 &
+  pids+=($!)
+  if ! read -r -t 30 number <"$fifo" || [ -z "$number" ]; then
+    echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; return 1
+  fi
+  display=:$number
+  mkdir -p "$dir/home"
+  DISPLAY=$display HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config XDG_CACHE_HOME=$dir/home/.cache \
+    "${pin[@]}" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  pids+=($!)
+  for ((i = 0; i < 200; i++)); do
+    DISPLAY=$display wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "openbox did not come up on $display:" >&2; cat "$dir/openbox.log" >&2; return 1
+}
+
+stop_display() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
+  pids=()
+}
+
+# cpu_ns PID: the CPU time of all its threads, in nanoseconds.
+cpu_ns() {
+  local t sum=0 run
+  for t in /proc/"$1"/task/*/schedstat; do
+    read -r run _ <"$t" 2>/dev/null && sum=$((sum + run))
+  done
+  echo "$sum"
+}
+
+# switches PID: the context switches of all its threads, voluntary or not.
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s + 0 }'
+}
+
+# wait_quiet PID: until the process has used less than 0.2 ms of CPU in
+# each of three 100 ms steps one after another (at most 15 s).
+wait_quiet() {
+  local before after calm=0 i
+  before=$(cpu_ns "$1")
+  for ((i = 0; i < 150 && calm < 3; i++)); do
+    sleep 0.1
+    after=$(cpu_ns "$1")
+    if ((after - before < 200000)); then calm=$((calm + 1)); else calm=0; fi
+    before=$after
+  done
+}
+
+# window_of PID: the first visible window of the process (20 ms polls, 20 s).
+window_of() {
+  local i wid
+  for ((i = 0; i < 1000; i++)); do
+    wid=$(DISPLAY=$display xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    sleep 0.02
+  done
+  return 1
+}
+
+# measure PROGRAM: one run; sets result to "CPU_MS SWITCHES" for the keys.
+measure() {
+  local who=$1 dir exe pid wid cpu0 cpu1 ctx0 ctx1
+  dir=$(mktemp -d "$run_dir/$who.XXXXXX")
+  mkdir -p "$dir/home/.config"
+  case $who in
+    calculator) exe=$calc_exe ;;
+    floor) exe=$floor_exe ;;
+    kcalc) exe=$kcalc_exe ;;
+  esac
+  (cd "$dir" && DISPLAY=$display HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config \
+    XDG_CACHE_HOME=$dir/home/.cache exec "${pin[@]}" "$exe" >"$dir/output.log" 2>&1) &
+  pid=$!
+  pids+=("$pid")
+  if ! wid=$(window_of "$pid"); then
+    echo "$who: no window:" >&2; cat "$dir/output.log" >&2; return 1
+  fi
+  DISPLAY=$display xdotool windowactivate --sync "$wid" 2>/dev/null || true
+  wait_quiet "$pid"
+  cpu0=$(cpu_ns "$pid") ctx0=$(switches "$pid")
+  DISPLAY=$display "${pin[@]}" xdotool type --delay 1 "$keys"
+  wait_quiet "$pid"
+  cpu1=$(cpu_ns "$pid") ctx1=$(switches "$pid")
+  stop_pid "$pid"
+  forget_pid "$pid"
+  result="$(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN { printf "%.3f", (b - a) / 1e6 }') \
+$(awk -v a="$ctx0" -v b="$ctx1" -v n=${#keys} 'BEGIN { printf "%.3f", (b - a) / n }')"
+  [ "$keep" = 1 ] || rm -rf "$dir"
+}
+
+summary=()
+
+run_setting() {
+  local cpus=$1 r k who i order line
+  declare -A cpu=() ctx=()
+  local calc_floor=() calc_kcalc=() ctx_kcalc=()
+  run_dir=$work/cpus-${cpus//,/_}
+  mkdir -p "$run_dir"
+  pin=()
+  [ "$cpus" = all ] || pin=(taskset -c "$cpus")
+  start_display "$cpus" "$run_dir"
+  echo "== CPUs: $cpus on $display, ${#keys} keys a run, $rounds rounds =="
+  for ((r = 1; r <= rounds; r++)); do
+    local -A got=()
+    line="  round $r"
+    for ((i = 0; i < ${#programs[@]}; i++)); do
+      who=${programs[(i + r) % ${#programs[@]}]}
+      measure "$who"
+      got[$who]=$result
+      cpu[$who]+="${result% *} " ctx[$who]+="${result#* } "
+    done
+    for who in "${programs[@]}"; do
+      line+=$(printf '   %s %6.1f ms %5.2f/key' "$who" ${got[$who]})
+    done
+    echo "$line"
+    calc_floor+=("$(awk -v a="${got[calculator]% *}" -v b="${got[floor]% *}" 'BEGIN { printf "%.4f", a / b }')")
+    if [ -n "${got[kcalc]:-}" ]; then
+      calc_kcalc+=("$(awk -v a="${got[calculator]% *}" -v b="${got[kcalc]% *}" 'BEGIN { printf "%.4f", a / b }')")
+      ctx_kcalc+=("$(awk -v a="${got[calculator]#* }" -v b="${got[kcalc]#* }" 'BEGIN { printf "%.4f", a / b }')")
+    fi
+  done
+  stop_display
+
+  local s
+  printf '  %-12s %-32s %s\n' "" "CPU ms / 1,000 keys: median (min-max)" "context switches / key"
+  for who in "${programs[@]}"; do
+    # shellcheck disable=SC2086
+    read -r -a s <<<"$(stats ${cpu[$who]}) $(stats ${ctx[$who]})"
+    printf '  %-12s %7.1f (%.1f-%.1f)%*s %6.2f (%.2f-%.2f)\n' "$who" "${s[0]}" "${s[1]}" "${s[2]}" 18 "" \
+      "${s[3]}" "${s[4]}" "${s[5]}"
+  done
+  read -r -a s <<<"$(stats "${calc_floor[@]}")"
+  printf '  %-12s %5.2fx (%.2f-%.2f)\n' "calc/floor" "${s[@]}"
+  local m
+  m=$(printf 'CPUs %-5s calculator/floor CPU %5.2fx (%.2f-%.2f)' "$cpus" "${s[@]}")
+  if [ ${#calc_kcalc[@]} -gt 0 ]; then
+    local c w
+    read -r -a c <<<"$(stats "${calc_kcalc[@]}")"
+    read -r -a w <<<"$(stats "${ctx_kcalc[@]}")"
+    printf '  %-12s CPU %5.2fx (%.2f-%.2f) goal <= 1: %s   switches %5.2fx (%.2f-%.2f) goal <= 1: %s\n' \
+      "calc/kcalc" "${c[@]}" "$(awk -v m="${c[0]}" 'BEGIN { print (m <= 1 ? "meets" : "misses") }')" \
+      "${w[@]}" "$(awk -v m="${w[0]}" 'BEGIN { print (m <= 1 ? "meets" : "misses") }')"
+    m+=$(printf '   /kcalc CPU %5.2fx (%.2f-%.2f), switches %5.2fx (%.2f-%.2f)' "${c[@]}" "${w[@]}")
+  fi
+  echo
+  summary+=("$m")
+}
+
+echo "calculator: $calc_exe"
+echo "floor:      $floor_exe"
+[ -n "$kcalc_exe" ] && echo "kcalc:      $kcalc_exe"
+for cpus in $cpusets; do
+  if [ "$cpus" != all ] && ! taskset -c "$cpus" true 2>/dev/null; then
+    echo "== CPUs: $cpus: not available here, skipped ==" >&2
+    continue
+  fi
+  run_setting "$cpus"
+done
+echo "== medians of per-round ratios (min-max) =="
+printf '%s\n' "${summary[@]}"
