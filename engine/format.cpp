@@ -97,6 +97,7 @@ bool RoundUpDigits(char* text, size_t pos, size_t last, uint32_t base) {
 enum class Fixed {
   Written,
   Overflow,
+  TooWide,  // the whole digits do not fit the field
   // Rounding the integer digits of a full field carried into a digit more:
   // the number is base^k for the k integer places, and does not fit.
   CarriedOut,
@@ -109,7 +110,7 @@ Fixed WriteFixed(double x, uint32_t base, Buffer out, size_t pos, size_t last) {
   const auto whole = static_cast<uint32_t>(x);
   size_t p = pos;
   if (!WriteCardinal(whole, base, out, p)) return Fixed::Overflow;
-  if (p > last + 1) return Fixed::Overflow;  // the integer digits ran past the field
+  if (p > last + 1) return Fixed::TooWide;  // the integer digits ran past the field
   double f = x - whole;
   if (p > last) {
     // The field is full, no room for a point: the fraction rounds the digits,
@@ -234,6 +235,15 @@ bool WriteScientific(double x, uint32_t base, Buffer out, size_t pos, size_t las
     const size_t mantissaLast = last - (q - pos);
     const Fixed written = WriteFixed(n.mantissa, base, out, pos, mantissaLast);
     if (written == Fixed::Overflow) return false;
+    // Whole digits that do not fit (a mantissa up to base^step in a place or
+    // two): a digit of the mantissa moves into the exponent, and the rest
+    // rounds ("-11G1100100" is "-1G1100110" in nine places). The exponent
+    // may grow until it leaves no place, which overflows.
+    if (written == Fixed::TooWide) {
+      n = {n.mantissa / base, n.exponent + 1, n.step};
+      if (pos > 0) out.text[0] = '-';
+      continue;
+    }
     // Rounding has carried the mantissa up to base^step, past its range
     // ("10E99"), or its whole digits, with no room for a point, up to a
     // power of the base: the number is 1 with the next exponent ("1E100"),
@@ -302,7 +312,8 @@ bool WriteReal(double x, uint32_t base, Buffer out, uint32_t width) {
     return WriteScientific(x, base, out, pos, last);
   switch (WriteFixed(x, base, out, pos, last)) {
     case Fixed::Written: return true;
-    case Fixed::Overflow: return false;
+    case Fixed::Overflow:
+    case Fixed::TooWide: return false;
     case Fixed::CarriedOut: break;  // rounded up to base^width: one digit too many
   }
   if (pos > 0) out.text[0] = '-';

@@ -54,6 +54,9 @@ const RealCase RealCases[] = {
     // they carry.
     {3.99 * 0x1p100, 2, " 1G1100110"},
     {3.4 * 0x1p100, 2, "11G1100100"},
+    // Whole digits that do not fit at all move into the exponent and round.
+    {-3.9 * 0x1p100, 2, "-1G1100110"},
+    {-3.4 * 0x1p100, 2, "-1G1100110"},
     {1023.7, 2, Blanks(4) + "1G1010"},
     {1023.4, 2, "1111111111"},
     {4294967294.7, 10, "4294967295"},
