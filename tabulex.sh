@@ -23,6 +23,8 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           weston qt6-wayland iproute2
           at-spi2-core python3-pyatspi dbus dbus-bin dbus-session-bus-common procps
           imagemagick
+          # the save test: small file systems of its own in a mount namespace
+          util-linux mount diffutils
           # the installed files' checks and the Debian package
           desktop-file-utils appstream man-db debhelper lintian
           # the accuracy benchmark's correctly rounded references

@@ -79,12 +79,19 @@ failing_save() {
   note "$name: told '$shown', status 1"
 }
 
-failing_save read-only "$OLD" 'mount -o remount,ro tabulex-test "$PWD"' "Read-only file system"
-# Full: a filler takes every free block.
-failing_save full "$OLD" 'head -c 1M /dev/zero >filler 2>/dev/null || true' \
-  "No space left on device"
-failing_save full-new - 'head -c 1M /dev/zero >filler 2>/dev/null || true' \
-  "No space left on device"
+# A container without the right to make mount namespaces cannot have these
+# file systems; that is said, and the rest of the test runs.
+if "${namespace[@]}" sh -c 'mount -t tmpfs -o size=64k tabulex-test "$1"' - "$E2E_ROOT/old" \
+  2>/dev/null; then
+  failing_save read-only "$OLD" 'mount -o remount,ro tabulex-test "$PWD"' "Read-only file system"
+  # Full: a filler takes every free block.
+  failing_save full "$OLD" 'head -c 1M /dev/zero >filler 2>/dev/null || true' \
+    "No space left on device"
+  failing_save full-new - 'head -c 1M /dev/zero >filler 2>/dev/null || true' \
+    "No space left on device"
+else
+  note "SKIPPED: no mount namespace can be made here (unshare refused): the read-only and full file systems are not tried"
+fi
 
 note "kills during the save"
 mkdir -p "$E2E_ROOT/kills"
