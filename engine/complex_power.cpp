@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The complex power z^w: z raised to the real exponent e = Re w, turned by
 // Im w radians.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The signals with which a desktop session asks a program to end: SIGTERM

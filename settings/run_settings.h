@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file over one run of the program: read once when the run

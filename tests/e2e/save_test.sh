@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The save at the end of a run. Where the settings cannot be saved (a
 # read-only file system, a full one) the user who closed the window is told

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The end of a desktop session loses nothing. SIGTERM, SIGHUP and SIGINT (a
 # logout, a closed terminal, Ctrl+C in it) end the run as Close does: a

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 The Tabulex developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How a run ends, whatever ends it: the user's Close, the end of the desktop
 // session, or a lost display. The engine ends after the keys it was given,
