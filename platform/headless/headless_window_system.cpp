@@ -436,11 +436,16 @@ bool HeadlessWindowSystem::OnWindowThread() const {
 }
 
 void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
-  if (displayLost_.load(std::memory_order_acquire)) return;  // no windows left to work on
-  // Without a window thread, or on it, the work is done here and now; the
-  // tools run every display update this way.
+  // On the window thread the work is done here and now, as on Qt; once the
+  // display is lost, nowhere else. Without a window thread it is done here
+  // too: the tools run every display update this way.
   const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
-  if (windowThread == std::thread::id() || windowThread == std::this_thread::get_id()) {
+  if (windowThread == std::this_thread::get_id()) {
+    work();
+    return;
+  }
+  if (displayLost_.load(std::memory_order_acquire)) return;  // no windows left to work on
+  if (windowThread == std::thread::id()) {
     work();
     return;
   }
@@ -457,9 +462,13 @@ void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
 }
 
 void HeadlessWindowSystem::RunOnWindowThreadLater(std::function<void()> work) {
-  if (displayLost_.load(std::memory_order_acquire)) return;
   const std::thread::id windowThread = windowThreadId_.load(std::memory_order_acquire);
-  if (windowThread == std::thread::id() || windowThread == std::this_thread::get_id()) {
+  if (windowThread == std::this_thread::get_id()) {
+    work();
+    return;
+  }
+  if (displayLost_.load(std::memory_order_acquire)) return;
+  if (windowThread == std::thread::id()) {
     work();
     return;
   }
