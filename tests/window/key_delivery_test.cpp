@@ -117,6 +117,24 @@ TEST_F(KeyDeliveryTest, NothingWaitsOnceTheEngineHasEnded) {
   EXPECT_EQ(sound_.KeyClicks(), 1u);  // the Esc only
 }
 
+// Esc, two keys and a status click in one go from the window thread, behind
+// more keys than the buffer holds: the engine ends after the Esc, the
+// feeder that waits for room or for an idle engine is let go, and the end
+// comes.
+TEST_F(KeyDeliveryTest, EscKeysAndAStatusClickAtOnceEndTheRun) {
+  OnWindowThread([&] {
+    for (int i = 0; i < 100; ++i) calc_->PutKey('7');
+    calc_->PutKey(KeyEsc);
+    calc_->PutKey('1');
+    calc_->PutKey('2');
+    calc_->ToggleStatus(2);
+  });
+  auto ended = ended_.get_future();
+  WithinLimit([&] { ended.wait(); }, "the engine's end");
+  endSeen_ = true;
+  EXPECT_EQ(calc_->Snapshot().base, 10u);  // the click came after the Esc
+}
+
 // The clicks come before the engine has worked on the option command: each
 // one still takes the base one step on from what it finds.
 TEST_F(KeyDeliveryTest, QuickStatusClicksFollowTheKeysBeforeThem) {
