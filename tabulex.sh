@@ -27,8 +27,9 @@ PACKAGES=(build-essential cmake ninja-build pkg-config
           util-linux mount diffutils
           # the installed files' checks and the Debian package
           desktop-file-utils appstream man-db debhelper lintian
-          # the accuracy benchmark's correctly rounded references
-          libmpfr-dev libmpc-dev)
+          # the accuracy benchmark's correctly rounded references; the typing
+          # benchmark's key-to-pixel probe
+          libmpfr-dev libmpc-dev libxtst-dev libxdamage-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
