@@ -24,8 +24,7 @@ Calculator::Calculator(Display& display, platform::SoundDevice& sound, std::stri
 }
 
 Calculator::Calculator(Display& display, platform::SoundDevice& sound, IniHandle settings)
-    : display_(display),
-      engine_(std::make_unique<CalcEngine>(display, sound, settings)) {
+    : display_(display), engine_(std::make_unique<CalcEngine>(display, sound, settings)) {
   MakeFeeder();
 }
 

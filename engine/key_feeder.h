@@ -80,7 +80,7 @@ class KeyFeeder {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Event> queue_;
-  bool feeding_ = false;   // the feeder task holds events taken from the queue
+  bool feeding_ = false;  // the feeder task holds events taken from the queue
   bool started_ = false;
   bool ended_ = false;     // Stop has begun: nothing more is fed
   bool sleeping_ = false;  // the feeder waits for the queue

@@ -73,16 +73,17 @@ const Alsa* LoadedAlsa() {
     std::unique_ptr<SharedLibrary> library = SharedLibrary::Load(AlsaLibrary);
     if (!library) return nullptr;
     auto a = std::make_unique<Alsa>();
-    const bool found = Find(*library, a->setErrorHandler, "snd_lib_error_set_handler") &&
-                       Find(*library, a->open, "snd_pcm_open") &&
-                       Find(*library, a->setParams, "snd_pcm_set_params") &&
-                       Find(*library, a->close, "snd_pcm_close") &&
-                       Find(*library, a->swParamsSize, "snd_pcm_sw_params_sizeof") &&
-                       Find(*library, a->swParamsCurrent, "snd_pcm_sw_params_current") &&
-                       Find(*library, a->setStartThreshold, "snd_pcm_sw_params_set_start_threshold") &&
-                       Find(*library, a->swParams, "snd_pcm_sw_params") &&
-                       Find(*library, a->writei, "snd_pcm_writei") &&
-                       Find(*library, a->recover, "snd_pcm_recover");
+    const bool found =
+        Find(*library, a->setErrorHandler, "snd_lib_error_set_handler") &&
+        Find(*library, a->open, "snd_pcm_open") &&
+        Find(*library, a->setParams, "snd_pcm_set_params") &&
+        Find(*library, a->close, "snd_pcm_close") &&
+        Find(*library, a->swParamsSize, "snd_pcm_sw_params_sizeof") &&
+        Find(*library, a->swParamsCurrent, "snd_pcm_sw_params_current") &&
+        Find(*library, a->setStartThreshold, "snd_pcm_sw_params_set_start_threshold") &&
+        Find(*library, a->swParams, "snd_pcm_sw_params") &&
+        Find(*library, a->writei, "snd_pcm_writei") &&
+        Find(*library, a->recover, "snd_pcm_recover");
     if (!found) return nullptr;
     a->library = std::move(library);
     return a.release();  // never unloaded, see above

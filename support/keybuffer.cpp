@@ -13,10 +13,9 @@ namespace tabulex {
 // Every field below is read and written under `lock` only. A side that must
 // wait checks its condition under the lock and sleeps in a wait that gives
 // the lock up atomically; the other side changes the state under the lock
-// and, when it finds somebody waiting, notifies after it has let the lock
-// go. So a wake-up can never fall between a check and its sleep: either the
-// changer comes first and the check sees the change, or the sleeper's flag
-// is up (under the lock) before the changer looks at it.
+// and, when it finds somebody waiting, notifies it. So a wake-up can never fall between a check and
+// its sleep: either the changer comes first and the check sees the change, or the sleeper's flag is
+// up (under the lock) before the changer looks at it.
 struct KeyBufferRecord {
   explicit KeyBufferRecord(uint32_t n) : size(n), ring(std::make_unique<uint8_t[]>(n)) {}
 
@@ -27,12 +26,12 @@ struct KeyBufferRecord {
   std::condition_variable keyCame;  // the consumer waits here for a key
   std::condition_variable changed;  // producers wait here for room, watchers for idleness
 
-  uint32_t read = 0;    // the slot of the oldest waiting key
-  uint32_t write = 0;   // the slot the next put fills
-  uint32_t count = 0;   // keys waiting
-  bool reserved = false;          // the slot the last Get freed is kept for its put-back
-  bool consumerWaiting = false;   // the consumer sleeps in Get on the empty ring
-  uint32_t othersWaiting = 0;     // producers and watchers asleep on `changed`
+  uint32_t read = 0;             // the slot of the oldest waiting key
+  uint32_t write = 0;            // the slot the next put fills
+  uint32_t count = 0;            // keys waiting
+  bool reserved = false;         // the slot the last Get freed is kept for its put-back
+  bool consumerWaiting = false;  // the consumer sleeps in Get on the empty ring
+  uint32_t othersWaiting = 0;    // producers and watchers asleep on `changed`
   bool closed = false;
 
   uint32_t Next(uint32_t i) const { return i + 1 == size ? 0 : i + 1; }

@@ -60,8 +60,8 @@ std::string PairDescription(size_t pair) {
 }  // namespace
 
 std::string PaneAccessibleDescription(ControlId id) {
-  static constexpr std::array<std::string_view, 4> StatusDescriptions{
-      "entry mode", "number base", "number field", "angle unit"};
+  static constexpr std::array<std::string_view, 4> StatusDescriptions{"entry mode", "number base",
+                                                                      "number field", "angle unit"};
   for (size_t i = 0; i < StatusIds.size(); ++i) {
     if (StatusIds[i] == id) return std::string(StatusDescriptions[i]);
   }

@@ -150,8 +150,8 @@ class PaneDisplay final : public Display {
   PaneControls panes_;
   std::atomic<bool> wideValues_{false};
   std::vector<ControlText>* together_ = nullptr;  // CalcTask's, while ShowTogether runs
-  std::function<void()> errorFlash_;     // window thread only
-  std::atomic<bool> hasErrorFlash_{false};  // whether there is one, for CalcTask
+  std::function<void()> errorFlash_;              // window thread only
+  std::atomic<bool> hasErrorFlash_{false};        // whether there is one, for CalcTask
 };
 
 }  // namespace tabulex

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
-  const KeyCode codes[2] = {XKeysymToKeycode(display, XK_5), XKeysymToKeycode(display, XK_BackSpace)};
+  const KeyCode codes[2] = {XKeysymToKeycode(display, XK_5),
+                            XKeysymToKeycode(display, XK_BackSpace)};
   for (int i = 0; i < keys; ++i) {
     while (WaitForDamage(display, damageEvent, 30)) {
     }

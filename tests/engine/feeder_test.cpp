@@ -45,7 +45,8 @@ class KeyFeederTest : public ::testing::Test {
   void Open(uint32_t size) {
     KeyBufferCreate(keys_, size);
     feeder_ = std::make_unique<KeyFeeder>(
-        keys_, [](int index) { return static_cast<uint8_t>('A' + index - 1); }, [this] { ++clicks_; });
+        keys_, [](int index) { return static_cast<uint8_t>('A' + index - 1); },
+        [this] { ++clicks_; });
     ASSERT_TRUE(feeder_->Start());
   }
   void Stop() {

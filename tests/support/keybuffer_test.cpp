@@ -78,8 +78,7 @@ struct PutBackCase {
 // F counts the slots a producer may fill: the slot of the last Get is kept
 // for its put-back until the next Get.
 const PutBackCase PutBackCases[] = {
-    {"get, put back, get it again, then the rest", 8,
-     "Pa Pb Pc F5 Ga F5 Ux F5 Gx F5 Gb F6 Gc F7"},
+    {"get, put back, get it again, then the rest", 8, "Pa Pb Pc F5 Ga F5 Ux F5 Gx F5 Gb F6 Gc F7"},
     {"a get keeps its slot for the put-back", 2, "Pa Pb F0 Ga F0 Ux F0 Gx F0 Gb F1"},
     {"put back on a fresh queue", 8, "F8 Ux F7 Gx F7"},
     {"put back on a full queue drops the newest", 64,
@@ -169,7 +168,6 @@ class Consumer {
   uint32_t before_;
   std::atomic<uint32_t> taken_{0};
 };
-
 
 // A producer task that puts the given codes in order, counting those put.
 class Producer {
