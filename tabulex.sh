@@ -78,6 +78,12 @@ build_package() {
   deb=$(ls "$top"/tabulex_*.deb)
   # Errors and warnings fail; a first upload that closes no bug is not one.
   lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$top"/tabulex_*.changes
+  # The package's own tests (debian/tests) on its programs, unpacked.
+  dpkg-deb -x "$deb" "$top/root"
+  local tmp
+  tmp=$(mktemp -d)
+  PATH="$PWD/$top/root/usr/bin:$PATH" AUTOPKGTEST_TMP="$tmp" sh debian/tests/batch
+  rm -rf "$tmp"
   echo "Package: $deb"
 }
 
