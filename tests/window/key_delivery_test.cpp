@@ -46,6 +46,9 @@ class KeyDeliveryTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!endSeen_) End();
+    // The engine's last texts may still be on their way to the window
+    // thread; the dialog they go to must outlive them.
+    WithinLimit([&] { display_.WaitShown(); }, "the last texts");
     calc_.reset();
     std::filesystem::remove_all(dir_);
   }
