@@ -278,7 +278,7 @@ void RealFunctions() {
     return r.Unit() < 0.5 ? r.Uniform(-710, 710) : r.Sign() * r.LogUniform(1e-300, 1);
   };
   auto hyperbolicDegrees = [](Random& r) {
-    return r.Unit() < 0.5 ? r.Uniform(-40680, 40680) : r.Sign() * r.LogUniform(1e-300, 60);
+    return r.Unit() < 0.5 ? r.Uniform(-40600, 40600) : r.Sign() * r.LogUniform(1e-300, 60);
   };
   auto degreesDraw = [](Random& r) {
     const double u = r.Unit();

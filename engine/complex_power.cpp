@@ -16,30 +16,15 @@
 
 #include "engine/math_core.h"
 #include "engine/math_error.h"
+#include "engine/pair_arithmetic.h"
 
 namespace tabulex::mathcore {
 
 namespace {
 
-// hi + lo with |lo| at most half an ulp of hi, given |a| >= |b| or a = 0.
-TwoPart QuickSum(Extended a, Extended b) {
-  const Extended s = a + b;
-  return {s, b - (s - a)};
-}
-
-TwoPart Plus(TwoPart a, TwoPart b) {
-  const TwoPart s = TwoSum(a.hi, b.hi);
-  return QuickSum(s.hi, s.lo + a.lo + b.lo);
-}
-
-TwoPart Times(TwoPart a, TwoPart b) {
-  const Extended p = a.hi * b.hi;
-  const Extended error = std::fma(a.hi, b.hi, -p);
-  return QuickSum(p, error + (a.hi * b.lo + a.lo * b.hi));
-}
+using namespace pairs;
 
 TwoPart Negated(TwoPart a) { return {-a.hi, -a.lo}; }
-TwoPart Scaled(TwoPart a, int k) { return {std::ldexp(a.hi, k), std::ldexp(a.lo, k)}; }
 
 // (re + i im) 2^exponent, the larger part kept near 1 so that no power of
 // any double can leave the extended range.
@@ -92,15 +77,15 @@ ScaledComplex IntegerPower(ComplexValue z, double n) {
 }
 
 // cos and sin of t pi, t reduced exactly to the nearest multiple of 1/2 and
-// a remainder of at most 1/4.
-Circular OfHalfTurns(Extended t) {
+// a remainder of at most 1/4; exact at the multiples.
+PairCircular OfHalfTurns(Extended t) {
   const Extended r = std::fmod(t, 2.0L);
   const Extended quarters = std::nearbyint(2 * r);
-  const Circular c = CircularOf(PiExtended * (r - quarters / 2));
+  const PairCircular c = PairCircularOf(Times(Of(r - quarters / 2), PiPair()));
   switch ((static_cast<int>(quarters) + 4) % 4) {
-    case 1: return {-c.sin, c.cos};
-    case 2: return {-c.cos, -c.sin};
-    case 3: return {c.sin, -c.cos};
+    case 1: return {Negated(c.sin), c.cos};
+    case 2: return {Negated(c.cos), Negated(c.sin)};
+    case 3: return {c.sin, Negated(c.cos)};
     default: return c;
   }
 }
@@ -108,13 +93,16 @@ Circular OfHalfTurns(Extended t) {
 // cos and sin of f arg z. On an axis or a diagonal arg z is a whole number
 // of eighth turns, and f arg z is taken in half turns and reduced exactly:
 // (-4)^0.5 is 2i, not 2i plus the rounding error of pi/2 times |z|^0.5.
-Circular FractionAngle(double x, double y, double f) {
+// Elsewhere arg z is taken to about 128 bits: a part of the power near an
+// axis is the modulus times the sine of a small angle, and keeps only the
+// digits that angle has.
+PairCircular FractionAngle(double x, double y, double f) {
   if (y == 0) return OfHalfTurns(x > 0 ? 0 : f);  // arg z is 0 or pi
   if (x == 0 || std::fabs(x) == std::fabs(y)) {
     const Extended quarterTurns = x == 0 ? 1 : x > 0 ? 0.5L : 1.5L;
     return OfHalfTurns(f * std::copysign(quarterTurns / 2, static_cast<Extended>(y)));
   }
-  return CircularOf(f * Arg(x, y));
+  return PairCircularOf(Times(Of(f), pairs::Arg(x, y)));
 }
 
 // |z|^f = (hi + lo)^(f/2) = hi^(f/2) e^((f/2) ln(1 + lo/hi)), from the exact
@@ -132,29 +120,33 @@ struct Ext {
   Extended im;
 };
 
+// 1 / (re + i im) = (re - i im) / (re^2 + im^2).
+ScaledComplex Reciprocal(const ScaledComplex& p) {
+  const Pair d = Plus(Times(p.re, p.re), Times(p.im, p.im));
+  return {Quotient(p.re, d), Negated(Quotient(p.im, d)), -p.exponent};
+}
+
 // z^e for z != 0, in extended precision. Beyond the extended range a result
 // is given as a value that overflows or underflows when it is rounded.
 Ext RealPowerOf(ComplexValue z, double e) {
   const double n = std::nearbyint(e);
   const double f = e - n;
-  const ScaledComplex whole = IntegerPower(z, n);
-  if (OutOfRange(whole)) {
-    const bool large = (whole.exponent > 0) == (n > 0);
+  ScaledComplex p = IntegerPower(z, n);
+  if (OutOfRange(p)) {
+    const bool large = (p.exponent > 0) == (n > 0);
     const Extended m = large ? std::ldexp(1.0L, 20000) : 0.0L;  // 2^20000 overflows
     return {m, m};
   }
-  Ext p{whole.re.hi + whole.re.lo, whole.im.hi + whole.im.lo};
-  if (n < 0) {  // 1 / z^|n|
-    const Extended d = p.re * p.re + p.im * p.im;
-    p = {p.re / d, -p.im / d};
-  }
+  if (n < 0) p = Reciprocal(p);
+  Extended m = 1;
   if (f != 0) {
-    const Extended m = ModulusPower(z, f);
-    const Circular c = FractionAngle(z.re, z.im, f);
-    p = {m * (p.re * c.cos - p.im * c.sin), m * (p.re * c.sin + p.im * c.cos)};
+    m = ModulusPower(z, f);
+    const PairCircular c = FractionAngle(z.re, z.im, f);
+    p = {Minus(Times(p.re, c.cos), Times(p.im, c.sin)), Plus(Times(p.re, c.sin), Times(p.im, c.cos)),
+         p.exponent};
   }
-  const auto exponent = static_cast<int>(n < 0 ? -whole.exponent : whole.exponent);
-  return {std::ldexp(p.re, exponent), std::ldexp(p.im, exponent)};
+  const auto exponent = static_cast<int>(p.exponent);
+  return {std::ldexp(m * (p.re.hi + p.re.lo), exponent), std::ldexp(m * (p.im.hi + p.im.lo), exponent)};
 }
 
 }  // namespace

@@ -467,6 +467,14 @@ const BinaryCase BinaryCases[] = {
      {272.22676460154662, 0},
      ComplexValue{-2.0588649021306178e+51, -9.4256715119282726e+53},
      1},
+    // A part near an axis keeps only the digits of the small angle: arg z to
+    // about 128 bits.
+    {"power_with_a_part_near_an_axis",
+     Operation::Power,
+     {-1.5567673611747372, 1.1011484503656419},
+     {-1.8655347236911741, 0},
+     ComplexValue{-3.45869425090671e-05, 0.29995941130484277},
+     1},
     // The imaginary part of the exponent turns the result by that many radians.
     {"power_with_an_imaginary_exponent_turns",
      Operation::Power,
