@@ -445,14 +445,9 @@ void HeadlessWindowSystem::RunOnWindowThread(WindowWork work) {
     return;
   }
   if (displayLost_.load(std::memory_order_acquire)) return;  // no windows left to work on
-  if (windowThread == std::thread::id()) {
-    work();
-    return;
-  }
   std::unique_lock lock(mutex_);
-  if (!windowThread_) {  // the loop ended meanwhile
-    lock.unlock();
-    work();
+  if (!windowThread_) {  // no loop runs, or it ended meanwhile
+    RunOutsideLoop(lock, work);
     return;
   }
   bool done = false;
@@ -468,18 +463,25 @@ void HeadlessWindowSystem::RunOnWindowThreadLater(std::function<void()> work) {
     return;
   }
   if (displayLost_.load(std::memory_order_acquire)) return;
-  if (windowThread == std::thread::id()) {
-    work();
-    return;
-  }
   std::unique_lock lock(mutex_);
-  if (!windowThread_) {  // the loop ended meanwhile
-    lock.unlock();
-    work();
+  if (!windowThread_) {
+    RunOutsideLoop(lock, work);
     return;
   }
   queue_.push_back({std::move(work), nullptr});
   changed_.notify_all();
+}
+
+// Work done in its caller while no loop runs. A loop that starts meanwhile
+// waits until it is done, so that none of it comes from another thread
+// while the loop runs (a calculator task started just before the loop gives
+// its first texts so).
+void HeadlessWindowSystem::RunOutsideLoop(std::unique_lock<std::mutex>& lock, WindowWork work) {
+  ++workOutsideLoop_;
+  lock.unlock();
+  work();
+  lock.lock();
+  if (--workOutsideLoop_ == 0) changed_.notify_all();
 }
 
 void HeadlessWindowSystem::Post(std::function<void()> fn) {
@@ -490,6 +492,7 @@ void HeadlessWindowSystem::Post(std::function<void()> fn) {
 
 void HeadlessWindowSystem::RunLoop() {
   std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return workOutsideLoop_ == 0; });
   windowThread_ = std::this_thread::get_id();
   windowThreadId_.store(std::this_thread::get_id(), std::memory_order_release);
   quit_ = false;

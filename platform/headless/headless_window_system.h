@@ -7,8 +7,9 @@
 // Used by the tests and by the tools that run the calculator without a screen.
 //
 // The window thread. Until a thread calls RunLoop (or StartWindowThread makes
-// one), there is none, and RunOnWindowThread runs its function in the caller.
-// Once there is one, RunOnWindowThread hands its function to that thread and
+// one), there is none, and RunOnWindowThread runs its function in the caller;
+// a loop that starts meanwhile waits until such work is done. Once there is
+// one, RunOnWindowThread hands its function to that thread and
 // waits, Post queues work for it, and input is given to the dialogs' handlers
 // through RunOnWindowThread, as a real window system would deliver it.
 //
@@ -284,6 +285,8 @@ class HeadlessWindowSystem final : public WindowSystem {
     std::function<void()> fn;  // posted work, or a waiting caller's
     bool* done = nullptr;      // set when fn has run, for a waiting caller
   };
+  // With lock held on mutex_, and no loop running.
+  void RunOutsideLoop(std::unique_lock<std::mutex>& lock, WindowWork work);
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -292,6 +295,7 @@ class HeadlessWindowSystem final : public WindowSystem {
   // The same, for RunOnWindowThread's test without the lock (no id: none).
   WindowThreadId windowThreadId_{};
   bool quit_ = false;
+  int workOutsideLoop_ = 0;  // work being done in its callers while no loop runs
   std::atomic<bool> displayLost_{false};
   SessionHandler* sessionHandler_ = nullptr;
   uint64_t handedOver_ = 0;

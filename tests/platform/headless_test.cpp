@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +157,30 @@ TEST(HeadlessWindowThreadDeathTest, WindowCallsOffTheWindowThreadStopTheProgram)
     EXPECT_DEATH(c.call(ws, *dialog), std::string(c.name) + " called off the window thread")
         << c.name;
   }
+}
+
+// Work from another thread while no loop runs is done in that thread; a
+// loop that starts meanwhile (as a calculator task gives its first texts
+// while the window thread is still on its way to the loop) waits until it
+// is done, so that none of it overlaps the loop.
+TEST(HeadlessWindowThread, ALoopWaitsForWorkDoneOutsideIt) {
+  HeadlessWindowSystem ws;
+  auto dialog = ws.CreateHeadlessDialog(Template);
+  std::atomic<bool> inside{false};
+  std::promise<void> begun;
+  std::thread caller([&] {
+    ws.RunOnWindowThreadLater([&] {
+      inside = true;
+      begun.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      dialog->SetSize(10, 10);  // would stop the program inside a running loop
+      inside = false;
+    });
+  });
+  begun.get_future().wait();
+  ws.StartWindowThread();  // returns once the loop runs
+  EXPECT_FALSE(inside.load());
+  caller.join();
 }
 
 TEST(CountingSound, CountsEachToneFromAnyThread) {
