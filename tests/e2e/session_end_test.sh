@@ -57,9 +57,14 @@ done
 note "a second signal ends the process at once"
 start_and_change twice
 # Two different signals, so that the second is not merged into the first
-# while that one is still pending: whichever comes second kills.
+# while that one is still pending: whichever comes second kills. Both are
+# sent while the process is stopped, so that both are there when it goes on:
+# on a busy machine the shell can otherwise be held up between the two sends
+# for longer than the run needs to save and end after the first.
+kill -STOP "$APP_PID"
 kill -TERM "$APP_PID"
 kill -HUP "$APP_PID"
+kill -CONT "$APP_PID"
 tabulex_wait
 [ "$APP_STATUS" -eq 143 ] || [ "$APP_STATUS" -eq 129 ] ||
   fail "two signals: status $APP_STATUS, expected 143 or 129 (killed by the second)"
