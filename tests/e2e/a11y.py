@@ -13,7 +13,9 @@ tree   prints the window titled TITLE and its objects, one a line, each
        by commas.
 press  carries out the "press" action of the object of that name.
 watch  runs COMMAND while it listens to the application, then listens
-       SECONDS more, and prints what a screen reader hears:
+       until it has heard everything the application said before the
+       command ended and SECONDS more, and prints what a screen reader
+       hears:
          text<TAB>NAME<TAB>focused|unfocused<TAB>TEXT
            for text inserted into an object (its state at that moment);
          menu<TAB>PATH<TAB>ITEMS
@@ -108,6 +110,22 @@ def from_app(event, pid):
         return False
 
 
+def round_trip(pid):
+    """Asks the application something that is never cached. It answers in
+    the order of everything it has been sent and sends in the order it
+    said things, so that once the answer is here the application has taken
+    the listeners registered before and what it said before is on its way
+    here ahead of the answer."""
+    app = find_app(pid)
+    if app is None:
+        return False
+    for window in app:
+        if window is not None:
+            window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return True
+    return False
+
+
 def watch(pid, seconds, command):
     heard = []
 
@@ -129,13 +147,25 @@ def watch(pid, seconds, command):
     process = []
 
     def start():
-        process.append(subprocess.Popen(command))
-        GLib.timeout_add(20, wait_for_command)
+        # The application sends only the events it knows a listener for.
+        if round_trip(pid):
+            process.append(subprocess.Popen(command))
+            GLib.timeout_add(20, wait_for_command)
+        else:
+            print(f"no application with process id {pid} and a window", file=sys.stderr)
+            pyatspi.Registry.stop()
         return False
 
     def wait_for_command():
         if process[0].poll() is None:
             return True
+        round_trip(pid)
+        # What came ahead of the answer is handed to the listeners before
+        # anything of lower priority runs.
+        GLib.idle_add(listen_on, priority=GLib.PRIORITY_LOW)
+        return False
+
+    def listen_on():
         GLib.timeout_add(int(seconds * 1000), stop)
         return False
 
@@ -143,8 +173,10 @@ def watch(pid, seconds, command):
         pyatspi.Registry.stop()
         return False
 
-    GLib.timeout_add(100, start)  # once the listeners are registered on the bus
-    pyatspi.Registry.start()
+    GLib.idle_add(start)
+    # Without the idle callback that gives other threads a turn (there are
+    # none), which would keep listen_on from ever running.
+    pyatspi.Registry.start(gil=False)
     for line in heard:
         print(line)
     return process[0].returncode if process else 1

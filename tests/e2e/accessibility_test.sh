@@ -57,8 +57,8 @@ states=$(children "$tree" | awk -F '\t' '$2 == "Line 0" { print $4 }')
 [[ ,$states, == *,focused,* ]] || fail "the accumulator is not focused (states '$states')"
 focused=$(children "$tree" | awk -F '\t' 'index("," $4 ",", ",focused,") { print $2 }')
 [ "$focused" = "Line 0" ] || fail "the focused panes are '$focused', not Line 0 alone"
-heard=$(a11y watch "$APP_PID" 0.5 -- xdotool type --delay 20 '12*3=5+5=') ||
-  fail "could not listen to the accumulator"
+heard=$(a11y watch "$APP_PID" 0.5 -- "${IN_SESSION[@]}" type_showing "Line 0" 12 12 '*3=' 36 \
+  '5+5=' 10) || fail "could not listen to the accumulator"
 results=$(awk -F '\t' '$1 == "text" && $2 == "Line 0" { gsub(/ /, "", $4); print $3 ":" $4 }' \
   <<<"$heard" | paste -sd ' ')
 for value in 12 36 10; do
@@ -83,10 +83,8 @@ wait_pane Mode RPN
 
 note "the menu's name and the choices it shows checked"
 activate "$wid"
-heard=$(a11y watch "$APP_PID" 0.5 -- bash -c \
-  'xdotool key ctrl; sleep 0.3; xdotool key b; sleep 0.3; xdotool key Escape; sleep 0.2;
-   xdotool key m; sleep 0.3; xdotool key Escape; sleep 0.2; xdotool key k; sleep 0.3;
-   xdotool key Escape; sleep 0.2; xdotool key Escape') || fail "could not listen to the menu"
+heard=$(a11y watch "$APP_PID" 0.5 -- "${IN_SESSION[@]}" menu_steps ctrl 1 b 2 Escape 1 m 2 \
+  Escape 1 k 2 Escape 1 Escape 0) || fail "could not listen to the menu"
 expect_menu() {
   grep -qxF "menu	$1	$2" <<<"$heard" || fail "no menu item $1 with the items $2; heard: $heard"
 }

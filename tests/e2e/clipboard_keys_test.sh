@@ -76,9 +76,8 @@ a11y() { timeout 20 "$PYTHON" "$E2E_HERE/a11y.py" "$@"; }
 a11y press "$APP_PID" Tabulex Base || fail "Base could not be pressed"
 wait_pane Base Hex
 activate "$wid"
-heard=$(a11y watch "$APP_PID" 0.5 -- bash -c \
-  'xdotool key Menu; sleep 0.3; xdotool key b; sleep 0.3; xdotool key Escape; sleep 0.2;
-   xdotool key Escape') || fail "could not listen to the menu"
+heard=$(a11y watch "$APP_PID" 0.5 -- "${IN_SESSION[@]}" menu_steps Menu 1 b 2 Escape 1 \
+  Escape 0) || fail "could not listen to the menu"
 grep -qxF "menu	Functions and options/base/binary	binary=unchecked,octal=unchecked,decimal=unchecked,hexadecimal=checked" \
   <<<"$heard" || fail "the base menu does not show Hex checked; heard: $heard"
 echo "clipboard and menu keys: passed"

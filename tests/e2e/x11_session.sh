@@ -22,6 +22,15 @@
 #                       drops it there
 #   pixel X Y           the colour shown there on the screen, "#RRGGBB"
 #   popups              the visible popup windows' ids
+#   menu_steps KEY COUNT...
+#                       presses each KEY and waits until COUNT popup menus
+#                       more than before the first are open before the next
+#   type_showing PANE TEXT VALUE...
+#                       types each TEXT and waits until PANE shows VALUE
+#                       before the next
+#
+# "${IN_SESSION[@]}" HELPER ARG... runs one of these as a program of its own
+# (a command for a11y.py watch to run), in a shell that sources this file.
 #
 # Every process started here is ended by its id when the script exits, the
 # calculator first and the X server last; the directory is removed.
@@ -33,6 +42,8 @@ set -euo pipefail
 E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 PYTHON=/usr/bin/python3  # Debian's pyatspi is not visible to other interpreters
 SECONDS_TO_WAIT=${SECONDS_TO_WAIT:-15}
+# shellcheck disable=SC2016 # expanded by the shell it starts
+IN_SESSION=(bash -c 'source "$0"; "$@"' "$E2E_HERE/x11_session.sh")
 
 fail() {
   echo "FAIL: $*" >&2
@@ -240,7 +251,7 @@ tabulex_start() {
   # ignored; a terminal's program has it.
   env --default-signal=INT,HUP QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$TABULEX" \
     >>"$E2E_LOG/tabulex" 2>&1 &
-  APP_PID=$!
+  export APP_PID=$!  # also for the helpers run by IN_SESSION
   started "$APP_PID"
 }
 
@@ -358,6 +369,34 @@ popups() {
   local w
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
+  done
+}
+
+popups_open() { [ "$(popups | wc -l)" -eq "$1" ]; }
+
+# menu_steps KEY COUNT...: see the top of the file. A key sent before the
+# menu it is meant for is open would go to the window instead. (Qt keeps a
+# popup window of its own mapped; it counts among those open before.)
+menu_steps() {
+  local before
+  before=$(popups | wc -l)
+  while [ $# -ge 2 ]; do
+    xdotool key "$1"
+    poll "$SECONDS_TO_WAIT" popups_open $((before + $2)) ||
+      fail "after the key $1 $(($(popups | wc -l) - before)) menus are open, not $2"
+    shift 2
+  done
+}
+
+# type_showing PANE TEXT VALUE...: see the top of the file. Keys typed
+# faster than the window shows them may skip a value on the way.
+type_showing() {
+  local name=$1
+  shift
+  while [ $# -ge 2 ]; do
+    xdotool type --delay 20 "$1"
+    wait_pane "$name" "$2"
+    shift 2
   done
 }
 
