@@ -26,10 +26,9 @@ namespace tabulex::platform::qt {
 
 namespace {
 
-// How long after the first show a placement asked for before it is made
-// again while the window manager's frame is not yet known.
+// How often the frame margins are looked at while the window's place settles
+// after the first show (SettlingPlacement counts the ticks).
 constexpr int SettleIntervalMs = 50;
-constexpr int SettleTicks = 30;
 
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -340,6 +339,11 @@ bool DialogWindow::event(QEvent* event) {
   // Keys pressed and released elsewhere are not this window's.
   if (event->type() == QEvent::WindowDeactivate && dialog_ != nullptr) dialog_->OtherInput();
   if (dialog_ != nullptr && TakeKey(*event)) return true;
+  if (event->type() == QEvent::Move && dialog_ != nullptr) {
+    const bool handled = QWidget::event(event);
+    dialog_->WindowMoved();
+    return handled;
+  }
   return QWidget::event(event);
 }
 
@@ -449,7 +453,7 @@ ControlId QtDialog::ControlOf(const QObject* widget) const {
 }
 
 void QtDialog::SetSize(int32_t cx, int32_t cy) {
-  const bool keepCorner = window_->isVisible() || wanted_.has_value();
+  const bool keepCorner = window_->isVisible() || settling_.Wanted().has_value();
   const Rect before = Frame();
   clientHeight_ = std::max(1, cy - ClassicTitleBarHeight);
   window_->setFixedSize(std::max(1, cx), clientHeight_);
@@ -462,12 +466,20 @@ QMargins QtDialog::FrameMargins() const {
   return handle != nullptr && window_->isVisible() ? handle->frameMargins() : QMargins();
 }
 
+namespace {
+
+qt::FrameMargins MarginsOf(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bottom()}; }
+
+Point PointOf(const QPoint& p) { return {p.x(), p.y()}; }
+
+}  // namespace
+
 Rect QtDialog::Frame() const {
   const QMargins margins = FrameMargins();
   const QRect client = window_->geometry();
   const int32_t cx = client.width() + margins.left() + margins.right();
   const int32_t cy = client.height() + margins.top() + margins.bottom();
-  if (wanted_) return {wanted_->x, wanted_->y, cx, cy};
+  if (const std::optional<Point> wanted = settling_.Wanted()) return {wanted->x, wanted->y, cx, cy};
   return {client.x() - margins.left(), DesktopBottom() - (client.bottom() + 1 + margins.bottom()),
           cx, cy};
 }
@@ -476,35 +488,41 @@ void QtDialog::PlaceFrame(Point p) {
   const QMargins margins = FrameMargins();
   const int clientBottom = DesktopBottom() - p.y - margins.bottom();
   const QPoint clientTopLeft(p.x + margins.left(), clientBottom - window_->height());
+  // Told first: a shown window hears of its new place within setGeometry.
+  settling_.Placed(PointOf(clientTopLeft), MarginsOf(margins));
   window_->setGeometry(QRect(clientTopLeft, window_->size()));
-  placedWith_ = margins;
 }
 
 // Before the window is first shown its frame is not known; the placement is
 // kept and made again once the window manager has put its frame around it.
 void QtDialog::MoveTo(Point p) {
-  if (!shownOnce_ || settleTimer_.isActive()) wanted_ = p;
+  settling_.Want(p);
   PlaceFrame(p);
 }
 
 void QtDialog::Shown() {
   if (shownOnce_) return;
   shownOnce_ = true;
-  if (!wanted_) return;
-  PlaceFrame(*wanted_);
-  settleTicks_ = 0;
-  settleTimer_.start();
+  settling_.Shown();
+  if (const std::optional<Point> wanted = settling_.Wanted()) PlaceFrame(*wanted);
+  if (settling_.Active()) settleTimer_.start();
 }
 
 void QtDialog::SettlePlacement() {
-  const QMargins margins = FrameMargins();
-  ++settleTicks_;
-  if (wanted_ && margins != placedWith_) {
-    PlaceFrame(*wanted_);
-  } else if (!margins.isNull() || settleTicks_ >= SettleTicks) {
-    wanted_.reset();
-    settleTimer_.stop();
+  switch (settling_.Tick(MarginsOf(FrameMargins()))) {
+    case SettlingPlacement::Step::PlaceAgain: PlaceFrame(*settling_.Wanted()); break;
+    case SettlingPlacement::Step::Stop: settleTimer_.stop(); break;
+    case SettlingPlacement::Step::Wait: break;
   }
+}
+
+// Someone else's move while the place settles is where the window stays; a
+// placement of the dialog's that overtook it is undone.
+void QtDialog::WindowMoved() {
+  const QRect client = window_->geometry();
+  const std::optional<Point> back =
+      settling_.Moved(PointOf(client.topLeft()), MarginsOf(FrameMargins()));
+  if (back) window_->setGeometry(QRect(QPoint(back->x, back->y), client.size()));
 }
 
 FontMetrics QtDialog::QueryFontMetrics() const { return MetricsOf(window_->font()); }

@@ -22,6 +22,7 @@
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_drop.h"
 #include "platform/qt/qt_presentation.h"
+#include "platform/qt/settling_placement.h"
 #include "platform/window_system.h"
 
 class QKeyEvent;
@@ -168,8 +169,8 @@ class QtDialog final : public Dialog, public QtPresentation {
   DialogHandler* Handler() const { return handler_; }
   int32_t ClientHeight() const { return clientHeight_; }
   // True until a placement asked for before the first show has been made
-  // again with the window manager's frame.
-  bool PlacementPending() const { return wanted_.has_value(); }
+  // again with the window manager's frame (or given up for someone else's).
+  bool PlacementPending() const { return settling_.Wanted().has_value(); }
 
   // Input from the window.
   void KeyPressed(const QKeyEvent& event);
@@ -179,6 +180,8 @@ class QtDialog final : public Dialog, public QtPresentation {
   void ButtonDown(Qt::MouseButton button, ControlId control);
   void CloseAsked();
   void Shown();
+  // The window system moved the window (whoever asked it to).
+  void WindowMoved();
   // Something is dragged over the window: true when the handler takes it.
   bool DragOver(bool isText);
   void DragLeft();
@@ -205,10 +208,8 @@ class QtDialog final : public Dialog, public QtPresentation {
   bool ctrlAlone_ = false;  // Ctrl is down and nothing else was pressed since
   int32_t clientHeight_ = 0;
   bool shownOnce_ = false;
-  std::optional<Point> wanted_;  // held until the window manager's frame is known
-  QMargins placedWith_;          // the frame margins wanted_ was last placed with
+  SettlingPlacement settling_;  // the place asked for until the frame is known
   QTimer settleTimer_;
-  int settleTicks_ = 0;
 };
 
 }  // namespace tabulex::platform::qt

@@ -320,6 +320,16 @@ void WaitForPlacement(Dialog& dialog) {
   }
 }
 
+void MoveAsTheUserDoes(Dialog& dialog, int32_t x, int32_t y) {
+  QWidget& window = *Of(dialog).Window();
+  window.windowHandle()->setPosition(x, y);
+  QElapsedTimer waited;
+  waited.start();
+  while (window.geometry().topLeft() != QPoint(x, y) && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents();
+  }
+}
+
 ShownFont FontShown(const Control& control) { return Shown(WidgetOf(control).font()); }
 
 ShownFont FontShown(const PopupMenu& menu) { return Shown(MenuOf(menu).font()); }

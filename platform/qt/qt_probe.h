@@ -111,6 +111,10 @@ Rect FrameGeometry(const Dialog& dialog);
 // Runs the event loop until a placement asked for before the first show has
 // been made with the final frame (or a few seconds have passed).
 void WaitForPlacement(Dialog& dialog);
+// Moves the window as a window manager does for the user, without the dialog
+// asking: its client area's top-left corner to x, y (y down); returns once Qt
+// has told the window.
+void MoveAsTheUserDoes(Dialog& dialog, int32_t x, int32_t y);
 
 // --- presentation --------------------------------------------------------------
 

@@ -102,19 +102,20 @@ kinds=""
 for ((i = 1; i <= 16; i++)); do
   tabulex_start
   wid=$(tabulex_window)
-  activate "$wid"
   # This run's place and register, to tell its whole file from a part of it.
+  # Every other run moves the window as soon as it shows, while it may still
+  # be settling into its restored place; the others once it has its frame.
+  if ((i % 2 == 0)); then
+    poll 5 frame_corner "$wid" >/dev/null || fail "no frame extents on the window"
+  fi
+  moved_to="$((100 + 9 * i)) $((120 + 7 * i))"
+  # shellcheck disable=SC2086 # "X Y"
+  timeout 10 xdotool windowmove --sync "$wid" $moved_to || fail "could not move the window"
+  activate "$wid"
   poll 5 frame_corner "$wid" >/dev/null || fail "no frame extents on the window"
-  timeout 10 xdotool windowmove --sync "$wid" $((100 + 9 * i)) $((120 + 7 * i)) ||
-    fail "could not move the window"
-  # The window may still be settling into its restored place when it is
-  # moved; the place that counts is where it stays.
-  settled() {
-    local a b
-    a=$(frame_corner "$wid") && sleep 0.15 && b=$(frame_corner "$wid") && [ "$a" = "$b" ]
-  }
-  poll 5 settled || fail "the window did not stay in one place"
   corner=$(frame_corner "$wid")
+  [ "$(client_place "$wid")" = "$moved_to" ] ||
+    fail "kill $i: the window moved to $moved_to went to $(client_place "$wid")"
   xdotool type --delay 0 "${i}S1"
   wait_pane M1 "$i"
   cp Tabulex.INI before

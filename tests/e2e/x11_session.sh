@@ -416,6 +416,14 @@ double_hex() {
   "$PYTHON" -c 'import struct, sys; print(struct.pack("<d", float(sys.argv[1])).hex())' "$1"
 }
 
+# client_place WID: the top-left corner of the window's client area, "X Y"
+# (y down, as xdotool windowmove takes it).
+client_place() {
+  local info
+  info=$(xwininfo -id "$1") || return 1
+  echo "$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info") $(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")"
+}
+
 # frame_corner WID: the lower-left corner of the window's frame, "X Y" with Y
 # counted up from the bottom of the screen (the client area from xwininfo,
 # the frame around it from _NET_FRAME_EXTENTS).

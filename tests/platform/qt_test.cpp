@@ -434,6 +434,29 @@ TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
   EXPECT_EQ(dialog->Frame(), shownFrame());
 }
 
+// The user moves the window while it settles into the place asked for: it
+// stays where they put it, and that is the place the dialog tells.
+TEST_F(QtDialogTest, AMoveWhileThePlaceSettlesIsWhereTheWindowStays) {
+  const std::vector<Rect> screens = ws.Screens();
+  ASSERT_FALSE(screens.empty());
+  const int desktopTop = screens.front().y + screens.front().cy;
+  auto shownFrame = [&] {
+    const Rect f = probe::FrameGeometry(*dialog);
+    return Rect{f.x, desktopTop - (f.y + f.cy), f.cx, f.cy};
+  };
+  dialog->SetSize(240, 160);
+  dialog->MoveTo({100, 80});
+  dialog->Show();
+  probe::MoveAsTheUserDoes(*dialog, 300, 200);
+  EXPECT_EQ(dialog->Frame(), shownFrame());
+  probe::WaitForPlacement(*dialog);
+  probe::ProcessEvents(300);  // a few of the ticks in which the place settles
+  const Rect client = probe::ClientGeometry(*dialog);
+  EXPECT_EQ(client.x, 300);
+  EXPECT_EQ(client.y, 200);
+  EXPECT_EQ(dialog->Frame(), shownFrame());
+}
+
 // --- input -------------------------------------------------------------------------
 
 TEST_F(QtDialogTest, KeysReachTheHandlerOnceAsPressed) {
