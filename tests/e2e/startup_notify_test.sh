@@ -17,21 +17,24 @@ startup_messages() {
   xev -root -event property >"$log" 2>&1 &
   pid=$!
   started "$pid"
-  # xev listens once it reports a change of a root property of our own.
-  xev_ready() {
-    xprop -root -f _TABULEX_TEST 8s -set _TABULEX_TEST "$1"
-    grep -q _TABULEX_TEST "$log"
+  # xev reports the root window's events in order: once it reports a change
+  # of a root property of our own after the N it reported before, it listens
+  # and has reported everything that came before the change.
+  changes() { grep -c _TABULEX_TEST "$log" || true; }
+  xev_past() {
+    xprop -root -f _TABULEX_TEST 8s -set _TABULEX_TEST "$2"
+    [ "$(changes)" -gt "$1" ]
   }
-  poll 5 xev_ready "${1:-none}" || fail "xev did not start"
+  poll 5 xev_past 0 "${1:-none}" || fail "xev did not start"
   if [ -n "$1" ]; then
     DESKTOP_STARTUP_ID=$1 tabulex_start
   else
     tabulex_start
   fi
   activate "$(tabulex_window)"
-  sleep 0.5
   xdotool key Escape
   tabulex_wait
+  poll 5 xev_past "$(changes)" ended || fail "xev did not report the end of the run"
   kill "$pid"
   STARTUP_MESSAGES=$(grep -c '_NET_STARTUP_INFO' "$log" || true)
 }
