@@ -510,20 +510,36 @@ void QtDialog::Shown() {
 
 void QtDialog::SettlePlacement() {
   switch (settling_.Tick(MarginsOf(FrameMargins()))) {
-    case SettlingPlacement::Step::PlaceAgain: PlaceFrame(*settling_.Wanted()); break;
+    case SettlingPlacement::Step::PlaceAgain:
+      // Someone's move that the window has not heard of yet (its report may
+      // still be on its way, or lost: Qt asks where the window is when a
+      // report comes, and the answer is this placement once it is made) is
+      // known to the X server.
+      if (const std::optional<QPoint> at = PlaceOnTheServer()) HeardPlace(*at);
+      if (const std::optional<Point> wanted = settling_.Wanted()) PlaceFrame(*wanted);
+      break;
     case SettlingPlacement::Step::Stop: settleTimer_.stop(); break;
     case SettlingPlacement::Step::Wait: break;
   }
 }
 
+std::optional<QPoint> QtDialog::PlaceOnTheServer() const {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return std::nullopt;
+  const std::optional<X11Position> at =
+      X11WindowPosition(x11->connection(), static_cast<uint32_t>(window_->winId()));
+  if (!at) return std::nullopt;
+  return QPoint(at->x, at->y);
+}
+
 // Someone else's move while the place settles is where the window stays; a
 // placement of the dialog's that overtook it is undone.
-void QtDialog::WindowMoved() {
-  const QRect client = window_->geometry();
-  const std::optional<Point> back =
-      settling_.Moved(PointOf(client.topLeft()), MarginsOf(FrameMargins()));
-  if (back) window_->setGeometry(QRect(QPoint(back->x, back->y), client.size()));
+void QtDialog::HeardPlace(const QPoint& client) {
+  const std::optional<Point> back = settling_.Moved(PointOf(client), MarginsOf(FrameMargins()));
+  if (back) window_->setGeometry(QRect(QPoint(back->x, back->y), window_->size()));
 }
+
+void QtDialog::WindowMoved() { HeardPlace(window_->geometry().topLeft()); }
 
 FontMetrics QtDialog::QueryFontMetrics() const { return MetricsOf(window_->font()); }
 

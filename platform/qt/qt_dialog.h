@@ -201,6 +201,10 @@ class QtDialog final : public Dialog, public QtPresentation {
   // Puts the frame's lower-left corner at p (desktop, y up).
   void PlaceFrame(Point p);
   void SettlePlacement();
+  // Where the X server has the client area now (y down); nothing off X11.
+  std::optional<QPoint> PlaceOnTheServer() const;
+  // The client area is at client (y down), as reported or asked for.
+  void HeardPlace(const QPoint& client);
 
   DialogWindow* window_;
   std::vector<std::unique_ptr<QtControl>> controls_;

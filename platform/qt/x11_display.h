@@ -5,6 +5,9 @@
 // aborts the program when it cannot connect. Kept apart from the Qt sources,
 // whose names the X11 headers' macros would clash with.
 
+#include <cstdint>
+#include <optional>
+
 namespace tabulex::platform::qt {
 
 // True when the display (the DISPLAY variable's when null) can be opened;
@@ -16,5 +19,14 @@ bool X11ConnectionBroken(void* connection);
 
 // Sends what an xcb connection (an xcb_connection_t) has queued to the server.
 void FlushX11Connection(void* connection);
+
+struct X11Position {
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
+// Where the server has a window's top-left corner on the screen now (a round
+// trip); nothing when it cannot say.
+std::optional<X11Position> X11WindowPosition(void* connection, uint32_t window);
 
 }  // namespace tabulex::platform::qt
