@@ -30,6 +30,14 @@ namespace {
 // after the first show (SettlingPlacement counts the ticks).
 constexpr int SettleIntervalMs = 50;
 
+// What this thread has asked of the X server goes to it now, not when the
+// event loop next waits. (The offscreen platform answers as X11 too, without
+// a connection.)
+void FlushToTheServer() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && x11->connection() != nullptr) FlushX11Connection(x11->connection());
+}
+
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -185,10 +193,16 @@ void QtControl::ShowColours(std::optional<Colour> foreground, std::optional<Colo
   ShowColoursNow();
 }
 
+// The change is on the screen when this returns, so that a flash lasts as
+// long as its caller waits, also when this thread is slow to get back to its
+// event loop (which would paint both changes at once).
 void QtControl::ShowInverted(bool on) {
   if (on == inverted_) return;
   inverted_ = on;
   ShowColoursNow();
+  if (widget_ == nullptr || !widget_->isVisible()) return;
+  widget_->repaint();
+  FlushToTheServer();
 }
 
 // Inverted, the text takes the colour the control fills with and the fill
@@ -550,9 +564,7 @@ void QtDialog::Show() {
   // The request to map the window goes to the X server now, not when the
   // event loop next waits: the server and the window manager map it while
   // this thread goes on with the engine's first texts.
-  // (The offscreen platform answers as X11 too, without a connection.)
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 != nullptr && x11->connection() != nullptr) FlushX11Connection(x11->connection());
+  FlushToTheServer();
 }
 
 void QtDialog::ShowFont(const QFont& font) { window_->setFont(font); }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Tabulex developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The error beep seen: right after a key the calculator refuses, a screenshot
+# The error beep seen: right after a key the calculator refuses, the screen
 # shows the accumulator with its colours exchanged (black where it is cyan),
 # and its own colours come back after it; the beep is still heard, and the
 # calculator goes on with the keys after it.
@@ -23,17 +23,22 @@ upright='#00FFFF'   # the accumulator's default background, cyan
 inverted='#000000'  # its text colour, black
 shows "$upright" || fail "the accumulator shows $(pixel "$x" "$acc_y"), not $upright"
 
+# flashes SECONDS COMMAND...: while the command runs and after it, the
+# accumulator shows inverted and then upright again within SECONDS.
+flashes() {
+  local seconds=$1
+  shift
+  "$PYTHON" "$E2E_HERE/colours_seen.py" "$x" "$acc_y" "$seconds" "$inverted" "$upright" -- "$@"
+}
+
 note "an error key inverts the accumulator for a moment"
-xdotool type --delay 0 v
-poll 2 shows "$inverted" ||
-  fail "no screenshot after the error key showed the accumulator inverted ($inverted)"
-poll 2 shows "$upright" || fail "the accumulator stayed $(pixel "$x" "$acc_y") after its flash"
+flashes 5 xdotool type --delay 0 v || fail "the error key did not flash the accumulator"
 sleep 0.3
 shows "$upright" || fail "the accumulator shows $(pixel "$x" "$acc_y") after its flash ended"
 
 note "a failed calculation flashes it again, and the keys after it count"
-xdotool type --delay 0 '1E300*1E300=7+1='
-poll 2 shows "$inverted" || fail "the failed calculation did not show on the accumulator"
+flashes 5 xdotool type --delay 0 '1E300*1E300=7+1=' ||
+  fail "the failed calculation did not flash the accumulator"
 wait_pane "Line 0" 8
 poll 3 shows "$upright" || fail "the accumulator stayed $(pixel "$x" "$acc_y") after the flashes"
 
