@@ -102,7 +102,22 @@ pcm.!default {
 EOF
 }
 
-started() { E2E_STARTED+=("$1"); }
+# start_time PID: when the process started (clock ticks after boot). With
+# its id it names one process: an id alone comes round again on a busy
+# machine, and may be another's by the time the cleanup gets to it.
+start_time() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -r -a fields <<<"${stat##*) }"  # the fields after the command's name
+  echo "${fields[19]}"
+}
+
+# started PID: the cleanup ends the process (and its descendants), if it
+# is still the same process then.
+started() { E2E_STARTED+=("$1:$(start_time "$1" || echo ended)"); }
+
+# still_running PID:START_TIME
+still_running() { [ "$(start_time "${1%%:*}" 2>/dev/null)" = "${1#*:}" ]; }
 
 # What the buses started by activation: the accessibility bus launcher, its bus
 # and its registry. Their parent is init, but their environment names the bus
@@ -128,20 +143,26 @@ process_tree() {
 }
 
 e2e_cleanup() {
-  local status=$? i pid pids=()
+  local status=$? i entry pid time pids=() ours=()
   trap - EXIT
   # Last started first; a bus also takes what it started by activation (the
-  # accessibility bus launcher, its bus and its registry).
+  # accessibility bus launcher, its bus and its registry). One that has
+  # ended is left alone: its id may be another program's now.
   for ((i = ${#E2E_STARTED[@]} - 1; i >= 0; i--)); do
-    if [ "${E2E_STARTED[i]}" = bus ]; then
+    entry=${E2E_STARTED[i]}
+    if [ "$entry" = bus ]; then
       mapfile -t -O "${#pids[@]}" pids < <(bus_started)
-    else
-      mapfile -t -O "${#pids[@]}" pids < <(process_tree "${E2E_STARTED[i]}")
+    elif still_running "$entry"; then
+      mapfile -t -O "${#pids[@]}" pids < <(process_tree "${entry%%:*}")
     fi
   done
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do
-    poll 2 process_gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    time=$(start_time "$pid") && ours+=("$pid:$time")
+  done
+  for entry in "${ours[@]}"; do kill "${entry%%:*}" 2>/dev/null || true; done
+  for entry in "${ours[@]}"; do
+    poll 2 process_gone "${entry%%:*}" || ! still_running "$entry" ||
+      kill -KILL "${entry%%:*}" 2>/dev/null || true
   done
   wait 2>/dev/null || true
   if [ "$status" -ne 0 ] && [ -d "$E2E_LOG" ]; then
