@@ -180,6 +180,8 @@ TEST_F(KeyFeederTest, AStatusClickWaitsForTheKeysBeforeIt) {
   feeder_->PutKey('2');
   EXPECT_EQ(Take(1), "1");
   EXPECT_EQ(Take(3), "oC2");
+  // '2' came through the feeder, which clicks right after its put.
+  WaitUntil([&] { return clicks_.load() >= 2; }, "the feeder's click");
   EXPECT_EQ(clicks_.load(), 2);  // the option command does not click
 }
 
