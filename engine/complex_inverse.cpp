@@ -28,12 +28,7 @@ namespace tabulex::mathcore {
 
 namespace {
 
-struct Ext {
-  Extended re;
-  Extended im;
-};
-
-ComplexValue Round(Ext z) { return {static_cast<double>(z.re), static_cast<double>(z.im)}; }
+using Ext = ExtendedComplex;
 
 Ext InDegrees(Ext z) { return {DegreesOfRadians(z.re), DegreesOfRadians(z.im)}; }
 

@@ -13,12 +13,7 @@ namespace tabulex::mathcore {
 
 namespace {
 
-struct Ext {
-  Extended re;
-  Extended im;
-};
-
-ComplexValue Round(Ext z) { return {static_cast<double>(z.re), static_cast<double>(z.im)}; }
+using Ext = ExtendedComplex;
 
 Extended Modulus(Extended re, Extended im) { return std::sqrt(re * re + im * im); }
 

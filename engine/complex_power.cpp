@@ -115,10 +115,7 @@ Extended ModulusPower(ComplexValue z, double f) {
   return std::pow(square.hi, half) * ExpExtended(half * std::log1p(square.lo / square.hi));
 }
 
-struct Ext {
-  Extended re;
-  Extended im;
-};
+using Ext = ExtendedComplex;
 
 // 1 / (re + i im) = (re - i im) / (re^2 + im^2).
 ScaledComplex Reciprocal(const ScaledComplex& p) {

@@ -23,6 +23,16 @@ constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
 constexpr Extended Ln2 = 0.693147180559945309417232121458176568L;
 constexpr Extended Ln10 = 2.30258509299404568401799145468436421L;
 
+// A complex value in extended precision, for results that are rounded once
+// at the end.
+struct ExtendedComplex {
+  Extended re;
+  Extended im;
+};
+inline ComplexValue Round(ExtendedComplex z) {
+  return {static_cast<double>(z.re), static_cast<double>(z.im)};
+}
+
 // The largest double x whose e^x is a double: beyond it e^x rounded to double
 // overflows, which is where the hyperbolic functions become math errors.
 constexpr double ExpLimit = 709.782712893384;
