@@ -193,41 +193,17 @@ class QtWindowSystem final : public WindowSystem {
   // it; what still waits when the loop ends is done then, and later work is
   // done in the caller. Once the display is lost nothing is done any more.
   void RunOnWindowThread(WindowWork work) override {
-    if (QThread::currentThread() == runner_.thread()) {
-      work();
-      return;
-    }
-    std::unique_lock lock(mutex_);
-    if (loop_ == Loop::DisplayLost) return;
-    if (loop_ == Loop::Ended) {
-      lock.unlock();
-      work();
-      return;
-    }
+    std::unique_lock lock(mutex_, std::defer_lock);
     HandedWork handed{work};
-    handed_.push_back({&handed, {}});
-    QMetaObject::invokeMethod(
-        &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
+    if (!QueueForWindowThread(lock, work, [&] { return Handed{&handed, {}}; })) return;
     handedOver_.wait(lock, [&] { return handed.done || loop_ == Loop::DisplayLost; });
   }
 
   // In the same queue as the work of waiting callers, so that the two keep
   // their order and what is left when the loop ends is done then too.
   void RunOnWindowThreadLater(std::function<void()> work) override {
-    if (QThread::currentThread() == runner_.thread()) {
-      work();
-      return;
-    }
-    std::unique_lock lock(mutex_);
-    if (loop_ == Loop::DisplayLost) return;
-    if (loop_ == Loop::Ended) {
-      lock.unlock();
-      work();
-      return;
-    }
-    handed_.push_back({nullptr, std::move(work)});
-    QMetaObject::invokeMethod(
-        &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
+    std::unique_lock lock(mutex_, std::defer_lock);
+    QueueForWindowThread(lock, work, [&] { return Handed{nullptr, std::move(work)}; });
   }
 
   void Post(std::function<void()> fn) override {
@@ -305,6 +281,31 @@ class QtWindowSystem final : public WindowSystem {
     HandedWork* waiting;          // a waiting caller's work, or null
     std::function<void()> later;  // else work whose caller went on
   };
+
+  // Queues work for the window thread and returns true with the lock taken.
+  // Where it cannot wait in the queue it returns false: on the window thread
+  // and after the loop has ended the work is done here, in the caller; once
+  // the display is lost it is dropped. makeHanded moves the work into the
+  // queue's entry, so it is called only when the work is queued.
+  template <typename Work, typename MakeHanded>
+  bool QueueForWindowThread(std::unique_lock<std::mutex>& lock, Work& work,
+                            MakeHanded makeHanded) {
+    if (QThread::currentThread() == runner_.thread()) {
+      work();
+      return false;
+    }
+    lock.lock();
+    if (loop_ == Loop::DisplayLost) return false;
+    if (loop_ == Loop::Ended) {
+      lock.unlock();
+      work();
+      return false;
+    }
+    handed_.push_back(makeHanded());
+    QMetaObject::invokeMethod(
+        &runner_, [this] { RunHandedWork(1); }, Qt::QueuedConnection);
+    return true;
+  }
 
   // On the window thread: up to count pieces of handed work, oldest first.
   void RunHandedWork(size_t count) {
