@@ -152,7 +152,12 @@ void QtControl::SetPosition(const Rect& rect) {
 
 void QtControl::Place(int32_t clientHeight) {
   if (widget_ == nullptr) return;
-  widget_->setGeometry(FlipRect(position_, clientHeight));
+  const QRect place = FlipRect(position_, clientHeight);
+  // A control's size is its layout rectangle's, and fixed: a new text then
+  // asks the dialog for no new layout (the dialog has none to redo), which
+  // would cost a posted event and a wake of the window thread per text.
+  widget_->setFixedSize(place.size());
+  widget_->move(place.topLeft());
   // Above the labels it may overlap, so that the mouse selects its text.
   if (qobject_cast<QLineEdit*>(widget_.data()) != nullptr) widget_->raise();
 }

@@ -312,6 +312,23 @@ Rect ClientGeometry(const Dialog& dialog) { return ToRect(Of(dialog).Window()->g
 
 Rect FrameGeometry(const Dialog& dialog) { return ToRect(Of(dialog).Window()->frameGeometry()); }
 
+int LayoutRequestsDuring(Dialog& dialog, const std::function<void()>& change) {
+  class Counter final : public QObject {
+   public:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::LayoutRequest) ++requests;
+      return false;
+    }
+    int requests = 0;
+  } counter;
+  QWidget* window = Of(dialog).Window();
+  window->installEventFilter(&counter);
+  change();
+  QCoreApplication::sendPostedEvents();
+  window->removeEventFilter(&counter);
+  return counter.requests;
+}
+
 void WaitForPlacement(Dialog& dialog) {
   QElapsedTimer waited;
   waited.start();

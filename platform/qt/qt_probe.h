@@ -7,6 +7,7 @@
 // call is made on the window thread, with an application from
 // OpenQtWindowSystem.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,6 +109,9 @@ bool TakesFocus(const Control& control);
 Rect WidgetGeometry(const Control& control);
 Rect ClientGeometry(const Dialog& dialog);
 Rect FrameGeometry(const Dialog& dialog);
+// How many layout requests the dialog's window takes while change runs and
+// the events it posted are worked off.
+int LayoutRequestsDuring(Dialog& dialog, const std::function<void()>& change);
 // Runs the event loop until a placement asked for before the first show has
 // been made with the final frame (or a few seconds have passed).
 void WaitForPlacement(Dialog& dialog);

@@ -399,6 +399,26 @@ TEST_F(QtDialogTest, PositionsAreFlippedAndFollowTheDialogsHeight) {
   EXPECT_EQ(probe::WidgetGeometry(accLabel), (Rect{10, 56, 36, 14}));
 }
 
+// The panes are placed by hand: a new text, longer or shorter, must not ask
+// the shown window for a layout (a posted event and a wake per typed key).
+TEST_F(QtDialogTest, NewTextsAskForNoLayout) {
+  dialog->SetSize(300, 220);
+  Control& label = *dialog->ControlFromId(111);
+  Control& acc = *dialog->ControlFromId(110);
+  label.SetPosition({10, 30, 36, 14});
+  acc.SetPosition({50, 30, 100, 14});
+  dialog->Show();
+  probe::ProcessEvents(0);
+  EXPECT_EQ(probe::LayoutRequestsDuring(*dialog,
+                                        [&] {
+                                          label.SetText("a longer label");
+                                          label.SetText("x");
+                                          acc.SetText("-1.5e+10");
+                                        }),
+            0);
+  EXPECT_EQ(probe::WidgetGeometry(label), (Rect{10, 156, 36, 14}));
+}
+
 TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
   const std::vector<Rect> screens = ws.Screens();
   ASSERT_FALSE(screens.empty());
