@@ -82,8 +82,8 @@ void Calculator::WriteSettings(IniHandle settings) const { engine_->WriteOptions
 
 CalcSnapshot Calculator::Snapshot() const {
   const CalcState& s = engine_->State();
-  return {s.base,  s.rpn,          s.complex, s.degrees, s.keyClick.load(),
-          s.stack, s.operandReady, s.memory};
+  return {
+      {s.base, s.rpn, s.complex, s.degrees, s.keyClick.load()}, s.stack, s.operandReady, s.memory};
 }
 
 }  // namespace tabulex

@@ -41,11 +41,7 @@ class CalcEngine;
 // A copy of the engine's state, for tests and tools: taken while the engine is
 // idle (WaitUntilIdle) or after it has ended.
 struct CalcSnapshot {
-  uint32_t base = 10;
-  bool rpn = false;
-  bool complex = false;
-  bool degrees = false;
-  bool keyClick = true;
+  CalcOptions options;
   std::array<StackEntry, StackSize> stack{};
   bool operandReady = false;
   std::array<MemoryRegister, MemoryCount> memory{};

@@ -90,8 +90,8 @@ TEST_F(CalculatorTest, WithoutSettingsFileNothingIsSavedOrCreated) {
   Run(Rpn + Hex + "5S7");
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
   Run("");
-  EXPECT_FALSE(finalState.rpn);
-  EXPECT_EQ(finalState.base, 10u);
+  EXPECT_FALSE(finalState.options.rpn);
+  EXPECT_EQ(finalState.options.base, 10u);
   EXPECT_EQ(finalState.memory[7].value, ComplexValue{});
 }
 
@@ -217,10 +217,10 @@ TEST_F(CalculatorTest, OptionsAndRegistersPersistAcrossRestart) {
   const int clicksOfFirstRun = sound.clicks;
   Run("M7");
   EXPECT_EQ(sound.clicks, clicksOfFirstRun);  // clicks stayed off
-  EXPECT_EQ(finalState.base, 16u);
-  EXPECT_TRUE(finalState.rpn);
-  EXPECT_TRUE(finalState.complex);
-  EXPECT_TRUE(finalState.degrees);
+  EXPECT_EQ(finalState.options.base, 16u);
+  EXPECT_TRUE(finalState.options.rpn);
+  EXPECT_TRUE(finalState.options.complex);
+  EXPECT_TRUE(finalState.options.degrees);
   EXPECT_EQ(Status(), "RPN 16 Cx deg");
   EXPECT_EQ(finalState.memory[7].value, (ComplexValue{5, 0}));  // never shown, still kept
   EXPECT_EQ(std::bit_cast<uint64_t>(finalState.memory[4].value.re), 0x400921FB54442D18u);
@@ -237,7 +237,7 @@ TEST_F(CalculatorTest, EscMidNumberEndsTheTaskAndSaves) {
   Run("7S4" + Rpn + "12\x1b" + "99");
   EXPECT_EQ(finalState.stack[0].value, (ComplexValue{12, 0}));
   Run("");
-  EXPECT_TRUE(finalState.rpn);
+  EXPECT_TRUE(finalState.options.rpn);
   EXPECT_EQ(finalState.memory[4].value, (ComplexValue{7, 0}));
 }
 
@@ -262,10 +262,10 @@ TEST_F(CalculatorTest, StoredValuesOfAnotherSizeOrNoNumberAreIgnored) {
     IniWriteData(ini, "MemoryPolar", "6", &one, 1);
   });
   Run("");
-  EXPECT_EQ(finalState.base, 10u);
-  EXPECT_FALSE(finalState.rpn);
-  EXPECT_TRUE(finalState.complex);
-  EXPECT_TRUE(finalState.degrees);
+  EXPECT_EQ(finalState.options.base, 10u);
+  EXPECT_FALSE(finalState.options.rpn);
+  EXPECT_TRUE(finalState.options.complex);
+  EXPECT_TRUE(finalState.options.degrees);
   EXPECT_EQ(sound.clicks, 0);
   EXPECT_EQ(finalState.memory[3].value, ComplexValue{});
   EXPECT_EQ(finalState.memory[4].value, ComplexValue{});
@@ -295,7 +295,7 @@ TEST_P(StoredBaseTest, IsTakenWhenTwoToSixteen) {
   const StoredBaseCase& c = GetParam();
   StoreBase(c.stored);
   Run(c.keys);
-  EXPECT_EQ(finalState.base, c.base);
+  EXPECT_EQ(finalState.options.base, c.base);
   EXPECT_EQ(display.base, std::to_string(c.base));
   EXPECT_EQ(finalState.stack[0].value.re, c.value);
 }

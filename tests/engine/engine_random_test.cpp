@@ -51,9 +51,10 @@ std::string BrokenInvariant(const CalcSnapshot& s) {
       return "unused entry above the bottom at " + std::to_string(i);
     if (i > bottom && (e.op != OpUnused || !(e.value == ComplexValue{})))
       return "entry below the bottom in use or not zero at " + std::to_string(i);
-    if (s.rpn && i < bottom && e.op != OpStacked)
+    if (s.options.rpn && i < bottom && e.op != OpStacked)
       return "pending operator in RPN mode at " + std::to_string(i);
-    if (s.rpn && e.openParens != 0) return "open parenthesis in RPN mode at " + std::to_string(i);
+    if (s.options.rpn && e.openParens != 0)
+      return "open parenthesis in RPN mode at " + std::to_string(i);
     if (!IsFinite(e.value)) return "stack value not finite at " + std::to_string(i);
   }
   for (int k = 0; k < MemoryCount; ++k)

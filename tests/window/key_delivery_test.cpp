@@ -116,7 +116,7 @@ TEST_F(KeyDeliveryTest, NothingWaitsOnceTheEngineHasEnded) {
     for (int i = 0; i < 1000; ++i) calc_->PutKey('1');
     for (int i = 0; i < 10; ++i) calc_->ToggleStatus(1 + i % 4);
   });
-  EXPECT_EQ(calc_->Snapshot().base, 10u);
+  EXPECT_EQ(calc_->Snapshot().options.base, 10u);
   EXPECT_EQ(sound_.KeyClicks(), 1u);  // the Esc only
 }
 
@@ -135,7 +135,7 @@ TEST_F(KeyDeliveryTest, EscKeysAndAStatusClickAtOnceEndTheRun) {
   auto ended = ended_.get_future();
   WithinLimit([&] { ended.wait(); }, "the engine's end");
   endSeen_ = true;
-  EXPECT_EQ(calc_->Snapshot().base, 10u);  // the click came after the Esc
+  EXPECT_EQ(calc_->Snapshot().options.base, 10u);  // the click came after the Esc
 }
 
 // The clicks come before the engine has worked on the option command: each
@@ -148,7 +148,7 @@ TEST_F(KeyDeliveryTest, QuickStatusClicksFollowTheKeysBeforeThem) {
     calc_->ToggleStatus(2);
   });
   WithinLimit([&] { calc_->WaitUntilIdle(); }, "the engine's work on the keys");
-  EXPECT_EQ(calc_->Snapshot().base, 16u);  // octal, then decimal, then hexadecimal
+  EXPECT_EQ(calc_->Snapshot().options.base, 16u);  // octal, then decimal, then hexadecimal
   EXPECT_EQ(Trimmed(dialog_->Find(142)->Text()), "Hex");
 }
 
