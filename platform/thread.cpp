@@ -44,6 +44,12 @@ void* ThreadEntry(void* raw) {
 
 }  // namespace
 
+void NameCurrentThread(std::string_view name) {
+  char cut[16] = {};  // the kernel's limit, NUL included
+  name.copy(cut, sizeof cut - 1);
+  (void)pthread_setname_np(pthread_self(), cut);  // a name is only a help to the reader
+}
+
 void StartThread(std::function<void()> body, std::size_t stackBytes, int niceOffset) {
   pthread_attr_t attr;
   int rc = pthread_attr_init(&attr);

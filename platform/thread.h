@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 namespace tabulex::platform {
 
@@ -38,6 +39,10 @@ constexpr int NiceOffsetFor(int priorityClass, int level) {
 // the platform's minimum when smaller) whose nice value is the process's
 // plus niceOffset. Throws std::system_error when no thread can be made.
 void StartThread(std::function<void()> body, std::size_t stackBytes, int niceOffset);
+
+// Gives the calling thread the name that process lists and debuggers show
+// (top -H, ps -L, gdb), cut to the kernel's 15 bytes.
+void NameCurrentThread(std::string_view name);
 
 // The kernel's id of the calling thread; never 0.
 uint32_t CurrentThreadId();

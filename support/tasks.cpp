@@ -95,7 +95,8 @@ void EndTask() {
 }
 
 void RunTask(TaskRecord* record, const TaskProc& proc) {
-  ExceptionRegistration registration;  // on this task's own stack
+  ExceptionRegistration registration;         // on this task's own stack
+  platform::NameCurrentThread(record->name);  // set before the thread began
   {
     RegistryLock registry;
     record->id = CurrentTaskId();

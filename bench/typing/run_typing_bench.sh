@@ -5,7 +5,7 @@
 # the same keys typed into floor_dialog (the least a Qt Widgets window like the
 # calculator's costs, from bench/startup) and into KCalc where it is installed.
 #
-#   bench/typing/run_typing_bench.sh [-n ROUNDS] [-c CPUSETS] [-b EXE] [-k] [BUILD_DIR]
+#   bench/typing/run_typing_bench.sh [-n ROUNDS] [-c CPUSETS] [-b EXE] [-k] [-t] [BUILD_DIR]
 #
 #   BUILD_DIR  a build with the targets tabulex, floor_dialog and key_latency
 #              (default: build beside this repository's sources)
@@ -16,6 +16,7 @@
 #   -b EXE     another build of the calculator to measure beside it
 #              ("baseline", for example one from before a change)
 #   -k         keep the work folder (logs of every run) and print its path
+#   -t         also print each run's context switches a key thread by thread
 #
 # Each CPU setting gets an X server (Xvfb) and a window manager (openbox) of
 # its own, both under the same taskset as the programs and xdotool. A run
@@ -39,15 +40,17 @@ repo=$(cd "$here/../.." && pwd)
 rounds=7
 cpusets="all 0 0,1"
 keep=0
+per_thread=0
 baseline_exe=""
 
-usage() { sed -n '8,18s/^# \{0,1\}//p' "$0" >&2; exit 2; }
-while getopts "n:c:b:kh" opt; do
+usage() { sed -n '8,19s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+while getopts "n:c:b:kth" opt; do
   case $opt in
     n) rounds=$OPTARG ;;
     c) cpusets=$OPTARG ;;
     b) baseline_exe=$(cd "$(dirname "$OPTARG")" && pwd)/$(basename "$OPTARG") ;;
     k) keep=1 ;;
+    t) per_thread=1 ;;
     *) usage ;;
   esac
 done
@@ -94,6 +97,22 @@ switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { s += $2 } END { print s + 0 }'
 }
 
+# thread_switches PID: a line per thread: its id, name and context switches.
+thread_switches() {
+  local t
+  for t in /proc/"$1"/task/*; do
+    awk -v id="${t##*/}" '/^Name:/ { sub(/^Name:[ \t]*/, ""); gsub(/ /, "_"); name = $0 }
+      /ctxt_switches/ { s += $2 } END { print id, name, s + 0 }' "$t/status" 2>/dev/null || true
+  done
+}
+
+# per_thread_line BEFORE AFTER: the threads that switched, with their switches a key.
+per_thread_line() {
+  awk -v n=${#keys} 'NR == FNR { before[$1] = $3; next }
+    { d = ($3 - before[$1]) / n; if (d >= 0.01) printf " %s %.2f", $2, d }' \
+    <(echo "$1") <(echo "$2")
+}
+
 # wait_quiet PID: until the process has used less than 0.2 ms of CPU in
 # each of three 100 ms steps one after another (at most 15 s).
 wait_quiet() {
@@ -128,7 +147,7 @@ latency_us() {
 # measure PROGRAM: one run; sets result to "CPU_MS SWITCHES LATENCY_US" for
 # the keys.
 measure() {
-  local who=$1 dir exe pid wid cpu0 cpu1 ctx0 ctx1 latency="-"
+  local who=$1 dir exe pid wid cpu0 cpu1 ctx0 ctx1 threads0 threads1 latency="-"
   dir=$(mktemp -d "$run_dir/$who.XXXXXX")
   mkdir -p "$dir/home/.config"
   case $who in
@@ -146,10 +165,13 @@ measure() {
   fi
   DISPLAY=$display xdotool windowactivate --sync "$wid" 2>/dev/null || true
   wait_quiet "$pid"
-  cpu0=$(cpu_ns "$pid") ctx0=$(switches "$pid")
+  cpu0=$(cpu_ns "$pid") ctx0=$(switches "$pid") threads0=$(thread_switches "$pid")
   DISPLAY=$display "${pin[@]}" xdotool type --delay 1 "$keys"
   wait_quiet "$pid"
-  cpu1=$(cpu_ns "$pid") ctx1=$(switches "$pid")
+  cpu1=$(cpu_ns "$pid") ctx1=$(switches "$pid") threads1=$(thread_switches "$pid")
+  if [ "$per_thread" = 1 ]; then
+    echo "    $who, switches a key by thread:$(per_thread_line "$threads0" "$threads1")"
+  fi
   [ "$who" = floor ] || latency=$(latency_us "$wid")
   stop_pid "$pid"
   forget_pid "$pid"

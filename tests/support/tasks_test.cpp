@@ -7,6 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <future>
+#include <string>
 #include <vector>
 
 #include "support/locks.h"
@@ -145,6 +148,27 @@ TEST_F(TasksTest, TasksRunWithTheirOwnIds) {
     EXPECT_NE(ids[i].load(), 0u);
     EXPECT_NE(ids[i].load(), CurrentTaskId());
     for (int j = 0; j < i; ++j) EXPECT_NE(ids[i].load(), ids[j].load());
+  }
+}
+
+// The task's name is the thread's name in process lists and debuggers.
+TEST_F(TasksTest, ATaskRunsUnderItsNameCutToFifteenBytes) {
+  struct Case {
+    const char* given;
+    const char* shown;
+  };
+  for (const Case c : {Case{"Tabulex keys", "Tabulex keys"},
+                       Case{"A name longer than fifteen", "A name longer t"}}) {
+    std::promise<std::string> shown;
+    ASSERT_TRUE(CreateTask(
+        [&shown] {
+          std::ifstream comm("/proc/thread-self/comm");
+          std::string name;
+          std::getline(comm, name);
+          shown.set_value(name);
+        },
+        0, c.given));
+    EXPECT_EQ(shown.get_future().get(), c.shown);
   }
 }
 
