@@ -73,3 +73,16 @@ stop_display() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[i]}"; done
   pids=()
 }
+
+# run_settings CPUSETS: run_setting (the script's own) for each CPU setting of
+# the space-separated list that this machine has; "all" is no pinning.
+run_settings() {
+  local cpus
+  for cpus in $1; do
+    if [ "$cpus" != all ] && ! taskset -c "$cpus" true 2>/dev/null; then
+      echo "== CPUs: $cpus: not available here, skipped ==" >&2
+      continue
+    fi
+    run_setting "$cpus"
+  done
+}

@@ -160,12 +160,6 @@ run_setting() {
 
 echo "calculator: $calc_exe"
 echo "floor:      $floor_exe"
-for cpus in $cpusets; do
-  if [ "$cpus" != all ] && ! taskset -c "$cpus" true 2>/dev/null; then
-    echo "== CPUs: $cpus: not available here, skipped ==" >&2
-    continue
-  fi
-  run_setting "$cpus"
-done
+run_settings "$cpusets"
 echo "== calculator/floor, median of per-round ratios (min-max); goals 1.2x start-up, 1.1x RSS =="
 printf '%s\n' "${summary[@]}"

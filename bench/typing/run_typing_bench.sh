@@ -267,12 +267,6 @@ echo "floor:      $floor_exe"
 [ -n "$kcalc_exe" ] && echo "kcalc:      $kcalc_exe"
 [ -n "$baseline_exe" ] && echo "baseline:   $baseline_exe"
 echo "goals: the calculator's CPU and context switches at most KCalc's (meets/misses)"
-for cpus in $cpusets; do
-  if [ "$cpus" != all ] && ! taskset -c "$cpus" true 2>/dev/null; then
-    echo "== CPUs: $cpus: not available here, skipped ==" >&2
-    continue
-  fi
-  run_setting "$cpus"
-done
+run_settings "$cpusets"
 echo "== medians of per-round ratios (min-max) =="
 printf '%s\n' "${summary[@]}"

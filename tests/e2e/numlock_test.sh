@@ -11,9 +11,6 @@ source "$(dirname "$0")/x11_session.sh"
 e2e_begin Xvfb openbox xdotool wmctrl xset dbus-daemon dbus-send od pyatspi
 e2e_desktop
 
-numlock() { xset q | sed -n 's/.*Num Lock: *\([a-z]*\).*/\1/p'; }
-numlock_is() { [ "$(numlock)" = "$1" ]; }
-
 # run WHILE_RUNNING SWITCH AT_THE_END SAVED: one run of the calculator;
 # SWITCH "switch" presses Num_Lock while it runs. SAVED is the NumLock option
 # the run leaves in Tabulex.INI (01 on, 00 off).

@@ -8,17 +8,8 @@
 # once. Last, the X server is killed under a running window: status 1, no
 # core, one line on standard error, the register saved.
 source "$(dirname "$0")/x11_session.sh"
-e2e_begin Xvfb openbox xdotool wmctrl xset dbus-daemon dbus-send od pyatspi
+e2e_begin Xvfb openbox xdotool wmctrl xset xwininfo dbus-daemon dbus-send od pyatspi
 e2e_desktop
-
-numlock() { xset q | sed -n 's/.*Num Lock: *\([a-z]*\).*/\1/p'; }
-numlock_is() { [ "$(numlock)" = "$1" ]; }
-popups() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
-  done
-}
 
 # A run in a directory of its own: 7 into M1 and the RPN mode from the menu.
 start_and_change() {

@@ -395,6 +395,11 @@ popups() {
 
 popups_open() { [ "$(popups | wc -l)" -eq "$1" ]; }
 
+# numlock: "on" or "off", the keyboard's NumLock as the X server has it
+# (xset); numlock_is STATE: whether it is that.
+numlock() { xset q | sed -n 's/.*Num Lock: *\([a-z]*\).*/\1/p'; }
+numlock_is() { [ "$(numlock)" = "$1" ]; }
+
 # menu_steps KEY COUNT...: see the top of the file. A key sent before the
 # menu it is meant for is open would go to the window instead. (Qt keeps a
 # popup window of its own mapped; it counts among those open before.)

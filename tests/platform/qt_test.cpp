@@ -126,6 +126,16 @@ class QtDialogTest : public testing::Test {
     probe::ProcessEvents(0);
   }
 
+  // Where Qt has the window with its frame, y up from the bottom of the
+  // (one offscreen) screen, as the dialog reports its frame.
+  Rect ShownFrame() const {
+    const std::vector<Rect> screens = ws.Screens();
+    if (screens.empty()) return {};
+    const int desktopTop = screens.front().y + screens.front().cy;
+    const Rect f = probe::FrameGeometry(*dialog);
+    return Rect{f.x, desktopTop - (f.y + f.cy), f.cx, f.cy};
+  }
+
   WindowSystem& ws = Qt();
   std::unique_ptr<Dialog> dialog;
   Recorder handler;
@@ -420,14 +430,7 @@ TEST_F(QtDialogTest, NewTextsAskForNoLayout) {
 }
 
 TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
-  const std::vector<Rect> screens = ws.Screens();
-  ASSERT_FALSE(screens.empty());
-  const int desktopTop = screens.front().y + screens.front().cy;  // one offscreen screen
-  // Where Qt has the window with its frame, y up.
-  auto shownFrame = [&] {
-    const Rect f = probe::FrameGeometry(*dialog);
-    return Rect{f.x, desktopTop - (f.y + f.cy), f.cx, f.cy};
-  };
+  ASSERT_FALSE(ws.Screens().empty());
 
   // Asked for before the first show, and kept once the window has its frame.
   dialog->SetSize(240, 160);
@@ -436,7 +439,7 @@ TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
   probe::WaitForPlacement(*dialog);
   EXPECT_TRUE(probe::Visible(*dialog));
   const Rect frame = dialog->Frame();
-  EXPECT_EQ(frame, shownFrame());
+  EXPECT_EQ(frame, ShownFrame());
   EXPECT_EQ(frame.x, 100);
   EXPECT_EQ(frame.y, 80);
   const Rect client = probe::ClientGeometry(*dialog);
@@ -447,34 +450,28 @@ TEST_F(QtDialogTest, FrameKeepsItsBottomLeftCornerOnTheDesktop) {
 
   dialog->SetSize(300, 260);
   EXPECT_EQ(dialog->Frame(), (Rect{100, 80, 300 + borderX, 240 + borderY}));
-  EXPECT_EQ(dialog->Frame(), shownFrame());
+  EXPECT_EQ(dialog->Frame(), ShownFrame());
 
   dialog->MoveTo({20, 30});
   EXPECT_EQ(dialog->Frame(), (Rect{20, 30, 300 + borderX, 240 + borderY}));
-  EXPECT_EQ(dialog->Frame(), shownFrame());
+  EXPECT_EQ(dialog->Frame(), ShownFrame());
 }
 
 // The user moves the window while it settles into the place asked for: it
 // stays where they put it, and that is the place the dialog tells.
 TEST_F(QtDialogTest, AMoveWhileThePlaceSettlesIsWhereTheWindowStays) {
-  const std::vector<Rect> screens = ws.Screens();
-  ASSERT_FALSE(screens.empty());
-  const int desktopTop = screens.front().y + screens.front().cy;
-  auto shownFrame = [&] {
-    const Rect f = probe::FrameGeometry(*dialog);
-    return Rect{f.x, desktopTop - (f.y + f.cy), f.cx, f.cy};
-  };
+  ASSERT_FALSE(ws.Screens().empty());
   dialog->SetSize(240, 160);
   dialog->MoveTo({100, 80});
   dialog->Show();
   probe::MoveAsTheUserDoes(*dialog, 300, 200);
-  EXPECT_EQ(dialog->Frame(), shownFrame());
+  EXPECT_EQ(dialog->Frame(), ShownFrame());
   probe::WaitForPlacement(*dialog);
   probe::ProcessEvents(300);  // a few of the ticks in which the place settles
   const Rect client = probe::ClientGeometry(*dialog);
   EXPECT_EQ(client.x, 300);
   EXPECT_EQ(client.y, 200);
-  EXPECT_EQ(dialog->Frame(), shownFrame());
+  EXPECT_EQ(dialog->Frame(), ShownFrame());
 }
 
 // --- input -------------------------------------------------------------------------
