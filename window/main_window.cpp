@@ -42,6 +42,7 @@ MainWindow::~MainWindow() {
 void MainWindow::Run() {
   Initialise();
   windowSystem_.RunLoop();
+  WaitForEngineEnd();  // until CalcTask has let go of this window, which may end now
   EndErrorFlash();
   menu_.reset();
   dialog_.reset();
@@ -75,10 +76,11 @@ void MainWindow::Initialise() {
   windowSystem_.SetSessionHandler(this);
   calculator_.StartCalcTask([this] {
     // From CalcTask, as its last word: the rest happens on the window thread.
-    {
-      std::lock_guard lock(engineEndMutex_);
-      engineEnd_ = true;
-    }
+    // All of it under the lock, whose release is the last thing of this
+    // window CalcTask touches: the window thread takes the lock before the
+    // run ends and the window may be destroyed (WaitForEngineEnd).
+    std::lock_guard lock(engineEndMutex_);
+    engineEnd_ = true;
     engineEnded_.notify_all();
     windowSystem_.Post([this] { OnCalculatorDone(); });
   });
